@@ -1,0 +1,59 @@
+// The directory scan: which files of a directory the file list shows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::catalogue {
+
+// Files shorter than this are never images; with the filter off, files
+// shorter than kMinListedLength are not listed.
+inline constexpr std::uint64_t kMinRomLength = 32768;
+inline constexpr std::uint64_t kMinListedLength = 20480;
+// Directories with more entries than this show the status window.
+inline constexpr std::size_t kProgressThreshold = 75;
+
+class ScanObserver {
+public:
+    virtual ~ScanObserver() = default;
+    // Once, after counting: the number of entries (files and subdirectories,
+    // hidden ones left out).
+    virtual void started(std::size_t total) { (void)total; }
+    // After each entry: entries handled so far (1-based) and the total.
+    virtual void progress(std::size_t handled, std::size_t total) { (void)handled, (void)total; }
+    // Asked after each entry; true ends the scan with what was found so far.
+    virtual bool stopRequested() { return false; }
+};
+
+enum class ScanStatus {
+    Ok,          // every entry was looked at
+    Unreadable,  // the directory could not be read: empty list, no message
+    Failed,      // an entry's length could not be taken: "Unable to Log Directory"
+    Stopped,     // the observer asked to stop
+};
+
+struct ScanResult {
+    std::vector<std::string> names;  // file names (file-system bytes), in list order
+    ScanStatus status = ScanStatus::Ok;
+    std::size_t total = 0;
+};
+
+// Scans `dir`. With `showOnlyRoms` a file is listed when it is at least
+// 32,768 bytes long, its length modulo 1024 is 0 or 512 and the logo sum at
+// the copier offset + 0x104 is right; without it every file of at least 20,480
+// bytes is listed unopened. Hidden files (a leading dot) are left out.
+ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
+                         ScanObserver* observer = nullptr);
+
+// The file list's order: alphabetical ignoring case (ties by the raw bytes).
+bool ListOrderLess(std::string_view a, std::string_view b);
+void SortListOrder(std::vector<std::string>& names);
+
+// The directory as the tools address it: the path with a trailing separator.
+// Case is kept (only file systems that ignore case would upper-case it).
+std::string RomDirPathFor(const std::filesystem::path& dir);
+
+}  // namespace tarvik::catalogue

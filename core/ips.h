@@ -1,0 +1,47 @@
+// IPS patches: parsed completely and checked first, then applied.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/header.h"
+#include "core/result.h"
+
+namespace tarvik::core {
+
+struct IpsRecord {
+    std::uint32_t offset = 0;      // absolute offset in the target file (24 bits)
+    std::uint32_t dataOffset = 0;  // where the record's data starts in the patch (data records)
+    std::uint16_t size = 0;        // data bytes; 0 marks a run record
+    std::uint16_t runLength = 0;   // run records only
+    std::uint8_t runValue = 0;     // run records only
+    std::uint64_t consumed = 0;    // patch bytes consumed after this record (progress)
+};
+
+struct IpsPatch {
+    std::vector<IpsRecord> records;
+    std::uint64_t patchLength = 0;
+    std::uint64_t resultLength(std::uint64_t imageLength) const;  // length after applying
+};
+
+// Parses the whole patch. PatchBadMagic when it does not start with "PATCH",
+// PatchTruncated when a record or the "EOF" marker runs past its end. Bytes
+// after "EOF" are ignored.
+Result<IpsPatch> ParseIps(ByteSpan patch);
+
+// Applies parsed records to an image in memory, in order: writes past the end
+// extend the image with zeros.
+void ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image);
+
+// Progress: (patch bytes consumed, patch length).
+using IpsProgress = std::function<void(std::uint64_t consumed, std::uint64_t total)>;
+
+// Reads and parses the patch file, then applies it to the image file through
+// ReplaceFile. A patch that fails to parse leaves the image untouched.
+Status ApplyIpsFile(const std::filesystem::path& patchPath, const std::filesystem::path& imagePath,
+                    const IpsProgress& progress = {});
+
+}  // namespace tarvik::core

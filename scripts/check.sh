@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build with warnings as errors, the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a bounded run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== release build (warnings are errors)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs"
+
+echo "== sanitizer build"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+echo "== fuzzing"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+scripts/run-fuzz.sh build/fuzz "${TARVIK_FUZZ_SECONDS:-30}"
