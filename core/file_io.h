@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,5 +39,28 @@ Status ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8
 // Error::None when the sink returns false.
 Status ReadBlocks(const std::filesystem::path& path, std::uint64_t offset, std::size_t blockSize,
                   const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& sink);
+
+// The header area of a file with one open and at most one positioned read:
+// `offsetFor(length)` picks where to read (nothing is read when it gives no
+// offset); up to `count` bytes are read there.
+struct HeaderArea {
+    std::uint64_t fileLength = 0;
+    Bytes bytes;  // shorter than asked when the file ends first
+};
+Result<HeaderArea> ReadHeaderArea(
+    const std::filesystem::path& path,
+    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor, std::size_t count);
+
+// Test seam: lets tests make this module fail at chosen points, since tests
+// run as root and file permissions do not stop them. Not for product code.
+namespace test_seam {
+// The next `n` write calls succeed and every one after them fails (WriteFailed).
+// A negative `n` switches the failure off.
+void FailWritesAfter(int n);
+// The final rename of ReplaceFile fails (ReplaceFailed).
+void FailReplace(bool fail);
+// Back to normal operation.
+void Reset();
+}  // namespace test_seam
 
 }  // namespace tarvik::core
