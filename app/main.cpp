@@ -1,0 +1,21 @@
+// The windowed program: one main window, everything else opens from it.
+#include <QApplication>
+#include <QStringList>
+
+#include "resources/artwork.h"
+#include "ui/dialogs/DesktopServices.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/main/Tarvik.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
+    QApplication::setWindowIcon(tarvik::art::AppIcon());
+
+    tarvik::ui::QtMessageBoxes boxes;
+    tarvik::ui::QtDesktopServices desktop;
+    tarvik::ui::Tarvik window(QCoreApplication::arguments().mid(1), boxes, desktop);
+    window.StartUp();
+    return QApplication::exec();
+}

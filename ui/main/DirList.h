@@ -1,0 +1,45 @@
+// Dir1: the classic directory list. The ancestors of the current directory
+// from the root down, each one step further in, the current one highlighted,
+// then its subdirectories one step deeper. Activating an entry (double click
+// or Enter) makes it current and raises changed().
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace tarvik::ui {
+
+class DirList : public QListWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kPathRole = Qt::UserRole;
+    static constexpr int kLevelRole = Qt::UserRole + 1;
+
+    explicit DirList(QWidget* parent = nullptr);
+
+    // The current directory, absolute and clean ("/home/user/roms").
+    QString path() const { return path_; }
+
+    // Makes `dir` current and raises changed() when it differs from the
+    // current one. False, with nothing changed, when it is not a directory.
+    bool setPath(const QString& dir);
+
+    // Reads the directories again. A current directory that vanished gives way
+    // to its nearest existing ancestor, without changed().
+    void refresh();
+
+  signals:
+    void changed(const QString& path);
+    void rightPressed(const QPoint& globalPos);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void rebuild();
+
+    QString path_;
+};
+
+}  // namespace tarvik::ui

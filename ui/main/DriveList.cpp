@@ -1,0 +1,164 @@
+#include "ui/main/DriveList.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+
+namespace tarvik::ui {
+namespace {
+
+// File systems that hold no user data: kernel interfaces, the container
+// runtime's layers and the memory file systems the system mounts for itself.
+bool IsPseudo(const QStorageInfo& info) {
+    static const QSet<QByteArray> kPseudo = {
+        "proc",        "sysfs",       "devtmpfs", "devpts",    "cgroup",
+        "cgroup2",     "securityfs",  "pstore",   "debugfs",   "tracefs",
+        "configfs",    "fusectl",     "mqueue",   "hugetlbfs", "bpf",
+        "autofs",      "binfmt_misc", "efivarfs", "tmpfs",     "ramfs",
+        "nsfs",        "rpc_pipefs",  "overlay",  "squashfs",  "fuse.gvfsd-fuse",
+        "fuse.portal", "selinuxfs",
+    };
+    return kPseudo.contains(info.fileSystemType());
+}
+
+Volume ToVolume(const QStorageInfo& info) {
+    QString name = info.displayName();
+    if (name.isEmpty()) {
+        name = info.rootPath();
+    }
+    return {info.rootPath(), name};
+}
+
+QString Caption(const Volume& volume) {
+    const QString root = QDir::toNativeSeparators(volume.rootPath);
+    if (volume.displayName.isEmpty() || volume.displayName == volume.rootPath) {
+        return root;
+    }
+    return QStringLiteral("%1 (%2)").arg(volume.displayName, root);
+}
+
+}  // namespace
+
+QList<Volume> MountedVolumes() {
+    QList<Volume> volumes;
+    QSet<QString> roots;
+    auto add = [&](const QStorageInfo& info) {
+        if (!info.isValid() || !info.isReady() || roots.contains(info.rootPath())) {
+            return;
+        }
+        roots.insert(info.rootPath());
+        volumes.append(ToVolume(info));
+    };
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        if (!IsPseudo(info)) {
+            add(info);
+        }
+    }
+    add(QStorageInfo::root());
+    add(QStorageInfo(QDir::homePath()));
+    add(QStorageInfo(QDir::currentPath()));
+    std::sort(volumes.begin(), volumes.end(),
+              [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
+    return volumes;
+}
+
+QString VolumeOf(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing) {
+            break;
+        }
+        existing = parent;
+    }
+    QStorageInfo info(existing);
+    return info.isValid() ? info.rootPath() : QDir::rootPath();
+}
+
+bool VolumeUsable(const QString& rootPath) {
+    if (rootPath.isEmpty() || !QFileInfo(rootPath).isDir()) {
+        return false;
+    }
+    QStorageInfo info(rootPath);
+    return info.isValid() && info.isReady();
+}
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    setObjectName(QStringLiteral("Drive1"));
+    for (const Volume& volume : MountedVolumes()) {
+        addVolume(volume);
+    }
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
+}
+
+QString DriveList::drive() const {
+    return currentData().toString();
+}
+
+int DriveList::indexOf(const QString& rootPath) const {
+    return findData(rootPath);
+}
+
+void DriveList::addVolume(const Volume& volume) {
+    if (indexOf(volume.rootPath) >= 0) {
+        return;
+    }
+    const QSignalBlocker blocker(this);
+    addItem(Caption(volume), volume.rootPath);
+    setItemData(count() - 1, Caption(volume), Qt::ToolTipRole);
+}
+
+bool DriveList::setDrive(const QString& rootPath) {
+    if (!VolumeUsable(rootPath)) {
+        return false;
+    }
+    int index = indexOf(rootPath);
+    if (index < 0) {
+        addVolume(ToVolume(QStorageInfo(rootPath)));
+        index = indexOf(rootPath);
+    }
+    setCurrentIndex(index);
+    return true;
+}
+
+void DriveList::showDrive(const QString& rootPath) {
+    const QSignalBlocker blocker(this);
+    int index = indexOf(rootPath);
+    if (index < 0 && VolumeUsable(rootPath)) {
+        addVolume(ToVolume(QStorageInfo(rootPath)));
+        index = indexOf(rootPath);
+    }
+    if (index >= 0) {
+        setCurrentIndex(index);
+    }
+}
+
+void DriveList::refresh() {
+    const QString current = drive();
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const Volume& volume : MountedVolumes()) {
+        addVolume(volume);
+    }
+    if (!current.isEmpty()) {
+        if (indexOf(current) < 0 && VolumeUsable(current)) {
+            addVolume(ToVolume(QStorageInfo(current)));
+        }
+        setCurrentIndex(std::max(0, indexOf(current)));
+    }
+}
+
+void DriveList::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // A popup menu closing hands the focus back without the user moving it.
+    if (event->reason() != Qt::PopupFocusReason) {
+        emit gotFocus();
+    }
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,727 @@
+#include "ui/main/Tarvik.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "catalogue/scan.h"
+#include "core/charset.h"
+#include "core/header.h"
+#include "core/licensee.h"
+#include "resources/artwork.h"
+#include "ui/dialogs/DragWindow.h"
+#include "ui/dialogs/MessageWindow.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/DirList.h"
+#include "ui/main/DriveList.h"
+#include "ui/main/DropMenus.h"
+#include "ui/main/LogDir.h"
+#include "ui/main/Settings.h"
+
+namespace tarvik::ui {
+namespace {
+
+constexpr QSize kWindowSize(598, 433);
+const QLatin1String kTrue("true");
+const QLatin1String kWhatever("whatever");
+
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString FromFs(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QString FromCp1252(std::string_view text) {
+    return QString::fromStdString(core::Cp1252ToUtf8(text));
+}
+
+// The directory as the directory menu stores and compares it: native
+// separators and one trailing separator.
+QString WithSeparator(const QString& dir) {
+    QString text = QDir::toNativeSeparators(dir);
+    if (!text.endsWith(QDir::separator())) {
+        text += QDir::separator();
+    }
+    return text;
+}
+
+// One line of the panel: caption label, its place and width, and the value
+// label that the update fills.
+struct PanelRow {
+    int caption;
+    const char* text;
+    int x;
+    int y;
+    int width;
+    int value;
+};
+
+constexpr PanelRow kPanel[] = {
+    {1, "File Name", 294, 145, 49, 13},      {2, "Copier Header", 294, 161, 0, 14},
+    {3, "Game Name", 294, 186, 57, 15},      {4, "For Use In", 294, 201, 49, 16},
+    {5, "ROM Size", 294, 217, 49, 17},       {6, "Licensee", 294, 232, 41, 18},
+    {7, "ROMType", 294, 248, 49, 19},        {8, "SRAM Size", 294, 264, 57, 20},
+    {9, "Version", 295, 281, 41, 21},        {10, "Checksum", 294, 296, 49, 22},
+    {11, "Com. Checksum", 294, 312, 81, 23}, {12, "Super Gameboy", 294, 328, 73, 24},
+    {26, "Color Gameboy", 294, 344, 73, 27},
+};
+constexpr int kValueX = 390;
+constexpr int kValueWidth = 192;
+constexpr int kLineHeight = 17;
+
+// The value labels that Clear_All empties.
+constexpr int kValueLabels[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27};
+
+// The scan's view of the status window: shown only for directories of more
+// than 75 entries, with events let through once right after it appears.
+class StatusObserver : public catalogue::ScanObserver {
+  public:
+    StatusObserver(Tarvik& window) : window_(window) {}
+
+    void started(std::size_t total) override {
+        if (total <= catalogue::kProgressThreshold) {
+            return;
+        }
+        inUse_ = true;
+        window_.logDir().ReSet(QStringLiteral("Logging Directory"),
+                               QStringLiteral("Logging: ") + window_.RomDirPath);
+        QCoreApplication::processEvents();
+    }
+
+    void progress(std::size_t handled, std::size_t total) override {
+        if (inUse_) {
+            auto sofar = static_cast<std::int64_t>(handled);
+            auto all = static_cast<std::int64_t>(total);
+            window_.logDir().DoBar(sofar, all);
+        }
+    }
+
+    bool stopRequested() override { return inUse_ && window_.logDir().abortRequested(); }
+
+    bool inUse() const { return inUse_; }
+
+  private:
+    Tarvik& window_;
+    bool inUse_ = false;
+};
+
+// The logo area over the background: a right press asks for the About menu,
+// any other button moves the window.
+class LogoArea : public QWidget {
+  public:
+    LogoArea(QWidget* parent, std::function<void(const QPoint&)> onRightPress)
+        : QWidget(parent), onRightPress_(std::move(onRightPress)) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            onRightPress_(event->globalPosition().toPoint());
+        } else {
+            DragWindow(window(), event->globalPosition());
+        }
+        event->accept();
+    }
+
+  private:
+    std::function<void(const QPoint&)> onRightPress_;
+};
+
+}  // namespace
+
+Tarvik::Tarvik(const QStringList& arguments, MessageBoxes& boxes, DesktopServices& desktop,
+               QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      options_(StartupOptions::Parse(arguments)),
+      boxes_(boxes),
+      desktop_(desktop),
+      startDir_(QDir::cleanPath(QDir::currentPath())) {
+    setObjectName(QStringLiteral("Tarvik"));
+    setFixedSize(kWindowSize);
+    setFont(art::UiFont(QStringLiteral("MS Sans Serif"), 8));
+    setCursor(art::ArrowCursor());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, art::BackColour());
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+
+    dropMenus_ = std::make_unique<DropMenus>();
+    windows_.join(QStringLiteral("Tarvik"), this);
+    windows_.join(QStringLiteral("DropMenus"), dropMenus_.get());
+
+    buildControls();
+    buildPanel();
+    connectControls();
+}
+
+Tarvik::~Tarvik() = default;
+
+void Tarvik::buildControls() {
+    const QColor listText(192, 192, 255);
+    QPalette listColours = palette();
+    listColours.setColor(QPalette::Base, art::BackColour());
+    listColours.setColor(QPalette::Window, art::BackColour());
+    listColours.setColor(QPalette::Text, listText);
+    listColours.setColor(QPalette::WindowText, listText);
+    listColours.setColor(QPalette::ButtonText, listText);
+    listColours.setColor(QPalette::Button, art::BackColour());
+    listColours.setColor(QPalette::Highlight, QColor(64, 64, 160));
+    listColours.setColor(QPalette::HighlightedText, Qt::white);
+    const QFont listFont = art::UiFont(QStringLiteral("Arial"), 8.25);
+
+    Drive1 = new DriveList(this);
+    Drive1->setGeometry(14, 120, 135, 21);
+    Drive1->setPalette(listColours);
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+
+    Dir1 = new DirList(this);
+    Dir1->setGeometry(14, 145, 134, 246);
+    Dir1->setPalette(listColours);
+    Dir1->setAccessibleName(QStringLiteral("Directory"));
+    Drive1->showDrive(VolumeOf(Dir1->path()));
+    lastDirOnVolume_.insert(VolumeOf(Dir1->path()), Dir1->path());
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(158, 122, 119, 268);
+    List1->setPalette(listColours);
+    List1->setFont(listFont);
+    List1->setSortingEnabled(false);  // the scan hands over names already in list order
+    List1->setUniformItemSizes(true);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->viewport()->setCursor(art::HandCursor());
+    List1->setCursor(art::HandCursor());
+    List1->setAccessibleName(QStringLiteral("Files"));
+    List1->viewport()->installEventFilter(this);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(List1->geometry());
+    Text1->setPalette(listColours);
+    Text1->setFont(listFont);
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setCursor(art::HourglassCursor());
+    Text1->viewport()->setCursor(art::HourglassCursor());
+    Text1->hide();
+
+    File1 = new QListWidget(this);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setGeometry(32, 216, 95, 32);
+    File1->hide();
+    fillFile1();
+
+    auto button = [this](const char* name, const QString& caption, const QString& tip,
+                         QRect place) {
+        auto* b = new PictureButton(caption, tip, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(place);
+        b->setCursor(art::HandCursor());
+        return b;
+    };
+    Command1 = button("Command1", QStringLiteral("Rename Game"),
+                      QStringLiteral(" Change the ROM's internal name "), QRect(290, 368, 144, 25));
+    Command9 =
+        button("Command9", QStringLiteral("Attempt Repair"),
+               QStringLiteral(" Attempr to repair an invaild ROM "), QRect(290, 368, 144, 25));
+    Command2 = button("Command2", QStringLiteral("Add/Remove Header"),
+                      QStringLiteral(" Add or Remove a Super SmartCard Header "),
+                      QRect(441, 368, 144, 25));
+    Command3 = button("Command3", QStringLiteral("IPS Patch ROM"),
+                      QStringLiteral(" Apply an IPS Patch to the ROM "), QRect(290, 400, 144, 25));
+    Command4 = button("Command4", QStringLiteral("CheckSum Repair"),
+                      QStringLiteral(" Repair an invalid ROM Checksum "), QRect(441, 400, 144, 25));
+    Command5 = button("Command5", QStringLiteral("Create Gameboy List"),
+                      QStringLiteral(" Create a list of Gameboy ROMs "), QRect(12, 400, 137, 25));
+    Command6 = button("Command6", QStringLiteral("Sort List Options"),
+                      QStringLiteral(" Select list sorting method "), QRect(155, 400, 129, 25));
+    for (PictureButton* b :
+         {Command1, Command2, Command3, Command4, Command5, Command6, Command9}) {
+        b->setEnabled(false);
+    }
+    Command9->hide();
+
+    Command7 = new PictureButton(PictureButton::Glyph::Minimise, QStringLiteral("Minimize"),
+                                 QStringLiteral(" Minimize Tarvik "), this);
+    Command7->setObjectName(QStringLiteral("Command7"));
+    Command7->setGeometry(555, 8, 16, 18);
+    Command7->setCursor(art::HandCursor());
+    Command8 = new PictureButton(PictureButton::Glyph::Close, QStringLiteral("Exit"),
+                                 QStringLiteral(" Exit Tarvik "), this);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setGeometry(576, 8, 16, 18);
+    Command8->setCursor(art::HandCursor());
+
+    Image1 = new LogoArea(this, [this](const QPoint& at) { dropMenus_->AboutTarvik->popup(at); });
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(58, 18, 485, 102);
+    Image1->setCursor(art::LargeHandCursor());
+    Image1->setToolTip(QStringLiteral(" Right click on the Tarvik logo for help "));
+    Image1->setAccessibleName(QStringLiteral("Tarvik logo"));
+    Image1->setAccessibleDescription(Image1->toolTip());
+
+    // The name editor lies over the game name line; it is hidden until a
+    // rename starts.
+    TextName = new QLineEdit(this);
+    TextName->setObjectName(QStringLiteral("TextName"));
+    TextName->setGeometry(kValueX, 184, 124, 20);
+    TextName->setMaxLength(16);
+    TextName->setCursor(art::ArrowCursor());
+    TextName->hide();
+    NameOk = new PictureButton(QStringLiteral("OK"), QStringLiteral(" Write the new name "), this);
+    NameOk->setObjectName(QStringLiteral("NameOk"));
+    NameOk->setGeometry(kValueX + 126, 184, 26, 20);
+    NameOk->hide();
+    NameCancel =
+        new PictureButton(QStringLiteral("Cancel"), QStringLiteral(" Keep the old name "), this);
+    NameCancel->setObjectName(QStringLiteral("NameCancel"));
+    NameCancel->setGeometry(kValueX + 154, 184, 38, 20);
+    NameCancel->hide();
+}
+
+void Tarvik::buildPanel() {
+    QPalette labelColours = palette();
+    labelColours.setColor(QPalette::WindowText, art::LabelColour());
+    auto newLabel = [&](int number, QRect place) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Label%1").arg(number));
+        label->setGeometry(place);
+        label->setPalette(labelColours);
+        label->setAutoFillBackground(false);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setCursor(art::ArrowCursor());
+        labels_.at(static_cast<std::size_t>(number - 1)) = label;
+        return label;
+    };
+    for (const PanelRow& row : kPanel) {
+        QLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
+        caption->setText(QLatin1String(row.text));
+        if (row.width == 0) {  // "Copier Header" sizes itself to its caption
+            caption->adjustSize();
+            caption->resize(caption->width(), kLineHeight);
+        }
+        newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight));
+    }
+    QLabel* heading = newLabel(25, QRect(290, 121, 295, kLineHeight));
+    heading->setText(QStringLiteral("Cartridge Information"));
+    heading->setAlignment(Qt::AlignCenter);
+    QPalette headingColours = labelColours;
+    headingColours.setColor(QPalette::WindowText, QColor(240, 240, 255));
+    heading->setPalette(headingColours);
+    QFont headingFont = font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+
+    for (QLabel* label : labels_) {
+        InstallDragPlaces(this, {label});
+    }
+}
+
+void Tarvik::connectControls() {
+    connect(Drive1, &DriveList::driveChanged, this, &Tarvik::Drive1_Change);
+    connect(Drive1, &DriveList::gotFocus, this, [this] { DirChangeGuard = kWhatever; });
+    connect(Dir1, &DirList::changed, this, &Tarvik::Dir1_Change);
+    connect(Dir1, &DirList::rightPressed, this, &Tarvik::Dir1_RightPress);
+
+    // Selecting with the mouse or the keyboard and code setting the selection
+    // all run the update; a click on the entry already selected runs it too.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Tarvik::List1_Click);
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+
+    connect(Command5, &QAbstractButton::clicked, this,
+            [this] { dropMenus_->sortmenu->popup(QCursor::pos()); });
+    connect(Command6, &QAbstractButton::clicked, this,
+            [this] { dropMenus_->sort->popup(QCursor::pos()); });
+    connect(Command7, &QAbstractButton::clicked, this, [this] { showMinimized(); });
+    connect(Command8, &QAbstractButton::clicked, this, [] { QCoreApplication::quit(); });
+
+    connect(dropMenus_->mnudefaultdir, &QAction::triggered, this, &Tarvik::mnudefaultdir_Click);
+    connect(dropMenus_->mnugotodefaultdir, &QAction::triggered, this,
+            &Tarvik::mnugotodefaultdir_Click);
+    connect(dropMenus_->mnutrueroms, &QAction::triggered, this, &Tarvik::mnutrueroms_Click);
+}
+
+LogDir& Tarvik::logDir() {
+    if (!logDir_) {
+        logDir_ = std::make_unique<LogDir>(boxes_);
+    }
+    return *logDir_;
+}
+
+MessageWindow& Tarvik::warningWindow() {
+    if (!warning_) {
+        warning_ = std::make_unique<MessageWindow>(MessageWindow::Kind::Warning);
+        warning_->setEnableAll([this](bool enable) { EnableAll(enable); });
+    }
+    return *warning_;
+}
+
+MessageWindow& Tarvik::errorWindow() {
+    if (!error_) {
+        error_ = std::make_unique<MessageWindow>(MessageWindow::Kind::Error);
+        error_->setEnableAll([this](bool enable) { EnableAll(enable); });
+    }
+    return *error_;
+}
+
+// --- Start-up and navigation -------------------------------------------------
+
+void Tarvik::StartUp() {
+    ActiveTool = 0;
+    dropMenus_->showRomTypeSort(options_.showRomType);
+
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    if (!isVisible()) {
+        show();
+    }
+    QCoreApplication::processEvents();
+
+    setWindowTitle(QStringLiteral("Tarvik v2.1"));
+    LineBreak = QStringLiteral("\r\n");
+    QCoreApplication::processEvents();
+
+    const QString fallback = Dir1->path();
+    const QString stored = Settings().defaultDir();
+    DirChangeGuard = kTrue;
+    if (!stored.isEmpty()) {
+        if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
+            setDriveFor(fallback);
+            Dir1->setPath(fallback);
+        }
+    }
+    DirChangeGuard = kWhatever;
+    Buttons_On(false);
+    Log_Files();
+    Buttons_On(false);
+}
+
+bool Tarvik::setDriveFor(const QString& dir) {
+    const QString volume = VolumeOf(dir);
+    if (Drive1->drive() == volume) {
+        return VolumeUsable(volume);
+    }
+    return Drive1->setDrive(volume);
+}
+
+void Tarvik::Drive1_Change() {
+    List1->clear();
+    Clear_All();
+    const QString programDrive = VolumeOf(QCoreApplication::applicationDirPath());
+    const QString drive = Drive1->drive();
+
+    // The directory last shown on that volume in this run, else its root.
+    QString target = lastDirOnVolume_.value(drive);
+    if (target.isEmpty() || !QFileInfo(target).isDir() || VolumeOf(target) != drive) {
+        target = drive;
+    }
+    if (VolumeUsable(drive) && Dir1->setPath(target)) {
+        Buttons_On(false);
+        return;
+    }
+
+    MessageWindow& warning = warningWindow();
+    ShowMessage(
+        warning,
+        {QStringLiteral("Unable to change Drive"),
+         QStringLiteral("      If selected Drive is a CD/Floppy drive, check if media is present")},
+        true);
+    warning.pressCommand1();
+    // Returning to the program's own drive raises this change again; when that
+    // drive is the one that failed there is nowhere to return to.
+    if (warning.result() == MessageWindow::kRetry && drive != programDrive) {
+        if (!Drive1->setDrive(programDrive)) {
+            Drive1->showDrive(VolumeOf(Dir1->path()));
+        }
+    } else {
+        Drive1->showDrive(VolumeOf(Dir1->path()));
+    }
+}
+
+void Tarvik::Dir1_Change() {
+    const QString dir = Dir1->path();
+    const QString volume = VolumeOf(dir);
+    lastDirOnVolume_.insert(volume, dir);
+    Drive1->showDrive(volume);
+
+    List1->clear();
+    Clear_All();
+    Buttons_On(false);
+    if (DirChangeGuard != kTrue) {
+        Log_Files();
+        Buttons_On(false);
+    }
+    if (List1->count() > 0) {
+        List1->setCurrentRow(0);
+    }
+}
+
+void Tarvik::Dir1_RightPress(const QPoint& globalPos) {
+    const QString stored = Settings().defaultDir();
+    DirChangeGuard = kTrue;
+    dropMenus_->mnugotodefaultdir->setEnabled(!stored.isEmpty());
+    dropMenus_->mnudefaultdir->setChecked(WithSeparator(Dir1->path()) == stored);
+    dropMenus_->mnuDir->popup(globalPos);
+}
+
+void Tarvik::mnudefaultdir_Click() {
+    Settings settings;
+    const QString here = WithSeparator(Dir1->path());
+    settings.setDefaultDir(here == settings.defaultDir() ? QString() : here);
+}
+
+void Tarvik::mnugotodefaultdir_Click() {
+    const QString fallback = Dir1->path();
+    const QString stored = Settings().defaultDir();
+    DirChangeGuard = kTrue;
+    if (!stored.isEmpty()) {
+        if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
+            setDriveFor(fallback);
+            Dir1->setPath(fallback);
+        }
+    }
+    DirChangeGuard = kWhatever;
+    Buttons_On(false);
+    Log_Files();
+}
+
+void Tarvik::mnutrueroms_Click(bool checked) {
+    // The item has already toggled its own check mark.
+    if (checked) {
+        Command9->hide();
+        Command9->setEnabled(false);
+        Command1->show();
+        CheckFixOn = QStringLiteral("false");
+    } else {
+        CheckFixOn = kTrue;
+    }
+    Log_Files();
+}
+
+// --- The scan ------------------------------------------------------------------
+
+void Tarvik::Log_Files() {
+    if (QWidget* selector = windows_.find(QStringLiteral("IPSSelect"));
+        selector != nullptr && selector->isVisible()) {
+        selector->hide();
+    }
+    setEnabled(false);
+    List1->clear();
+    Text1->show();
+    List1->hide();
+
+    const QString dir = Dir1->path();
+    const std::filesystem::path fsDir = FsPath(dir);
+    RomDirPath = FromFs(catalogue::RomDirPathFor(fsDir));
+    if (logDir_) {
+        logDir_->setWindowTitle(QStringLiteral("Logging: ") + RomDirPath);
+    }
+
+    StatusObserver observer(*this);
+    const catalogue::ScanResult result =
+        catalogue::ScanDirectory(fsDir, CheckFixOn != kTrue, &observer);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(result.names.size()));
+    for (const std::string& name : result.names) {
+        names.append(FromFs(name));
+    }
+    List1->addItems(names);
+
+    List1->show();
+    Text1->hide();
+    if (result.status == catalogue::ScanStatus::Failed) {
+        ShowMessage(warningWindow(), {QStringLiteral("Unable to Log Directory")}, true);
+    }
+    finishScan(dir);
+}
+
+void Tarvik::finishScan(const QString& dir) {
+    if (CheckFixOn == kTrue) {
+        Buttons_On(false);
+    }
+    setEnabled(true);
+    if (!isVisible()) {
+        show();
+    }
+    activateWindow();
+    raise();
+    QDir::setCurrent(dir);
+    if (logDir_) {
+        logDir_->hide();
+    }
+}
+
+void Tarvik::fillFile1() {
+    File1->clear();
+    File1->addItems(QDir(startDir_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void Tarvik::refreshlist() {
+    Drive1->refresh();
+    Dir1->refresh();
+    Drive1->showDrive(VolumeOf(Dir1->path()));
+    fillFile1();
+    Buttons_On(false);
+    Log_Files();
+    if (List1->count() > 0) {
+        List1->setCurrentRow(0);
+        List1_Click();
+    }
+}
+
+// --- The panel -----------------------------------------------------------------
+
+void Tarvik::List1_Click() {
+    LineBreak = QStringLiteral("\r\n");
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    if (selected.isEmpty()) {
+        return;  // no file: nothing to open, nothing changes
+    }
+    const QString name = selected.first()->text();
+    const core::Result<core::CartridgeInfo> read =
+        core::ReadCartridgeInfo(FsPath(Dir1->path()) / FsPath(name));
+    if (!read) {
+        return;  // an unreadable or vanished file leaves the panel as it was
+    }
+    const core::CartridgeInfo& info = read.value();
+
+    Label(13)->setText(name);
+    List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
+
+    if (!info.copierOffset || !info.valid) {
+        Clear_All();
+        Label(14)->setText(FromCp1252(core::kNotValidText));
+        Buttons_On(false);
+        return;
+    }
+    Buttons_On(true);
+    Label(14)->setText(
+        FromCp1252(*info.copierOffset == 0 ? core::kNoCopierHeaderText : core::kCopierHeaderText));
+    Label(27)->setText(FromCp1252(core::ColorGameboyText(info.cgbFlag)));
+    Label(15)->setText(FromCp1252(info.gameName));
+    Label(16)->setText(FromCp1252(core::DestinationText(info.destination)));
+    // A size code without a text shows an empty line rather than the size of
+    // the file shown before.
+    Label(17)->setText(FromCp1252(core::RomSizeText(info.romSizeCode)));
+    Label(19)->setText(FromCp1252(core::CartTypeText(info.cartType)));
+    Label(20)->setText(FromCp1252(core::SramSizeText(info.sramSizeCode)));
+    Label(21)->setText(FromCp1252(core::VersionText(info.version)));
+    Label(22)->setText(FromCp1252(core::ChecksumText(info.checksum)));
+    Label(23)->setText(FromCp1252(core::ComplementChecksumText(info.complementChecksum)));
+    Label(24)->setText(FromCp1252(core::SuperGameboyText(info.sgbFlag)));
+    Label(18)->setText(FromCp1252(core::LicenseeName(info.licenseeCode)));
+}
+
+// --- Command state ---------------------------------------------------------------
+
+void Tarvik::Buttons_On(bool TurnOn) {
+    const bool listed = List1->count() > 0;
+    if (CheckFixOn == kTrue && !TurnOn && listed) {
+        Command1->hide();
+        Command9->show();
+        Command9->setEnabled(true);
+    } else {
+        Command9->hide();
+        Command9->setEnabled(false);
+        Command1->show();
+        Command1->setEnabled(TurnOn);
+    }
+    Command2->setEnabled(TurnOn);
+    Command3->setEnabled(TurnOn);
+    Command4->setEnabled(TurnOn);
+    const bool listing = (listed && ActiveTool != 0) || TurnOn;
+    Command5->setEnabled(listing);
+    Command6->setEnabled(listing);
+}
+
+void Tarvik::TarvikOn(bool Onn) {
+    Drive1->setEnabled(Onn);
+    Dir1->setEnabled(Onn);
+    List1->setEnabled(Onn);
+    if (Onn) {
+        if (List1->selectedItems().isEmpty() || List1->count() == 0) {
+            return;
+        }
+        for (PictureButton* b :
+             {Command1, Command2, Command3, Command4, Command5, Command6, Command9}) {
+            b->setEnabled(true);
+        }
+        return;
+    }
+    for (PictureButton* b : {Command1, Command2, Command3, Command4}) {
+        b->setEnabled(false);
+    }
+    Command5->setEnabled(List1->count() > 0);
+    Command6->setEnabled(List1->count() > 0);
+    Command9->setEnabled(false);
+}
+
+void Tarvik::EnableAll(bool Enable) {
+    windows_.enableAll(Enable);
+}
+
+void Tarvik::Clear_All() {
+    for (int number : kValueLabels) {
+        Label(number)->clear();
+    }
+}
+
+// --- Window events -----------------------------------------------------------------
+
+void Tarvik::paintEvent(QPaintEvent* event) {
+    (void)event;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, art::MainBackground(kWindowSize));
+}
+
+void Tarvik::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        DragWindow(this, event->globalPosition());
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Tarvik::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program at once; nothing is saved.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool Tarvik::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            dropMenus_->FileProp->popup(press->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarvik::ui

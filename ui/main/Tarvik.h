@@ -1,0 +1,144 @@
+// Tarvik: the main window. Drive, directory and file lists, the cartridge
+// information panel and the command buttons; it owns the program's other
+// windows, which are created on first use and hidden between uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/main/StartupOptions.h"
+#include "ui/main/WindowRegistry.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace tarvik::ui {
+
+class DesktopServices;
+class DirList;
+class DriveList;
+class DropMenus;
+class LogDir;
+class MessageBoxes;
+class MessageWindow;
+class PictureButton;
+
+class Tarvik : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `arguments` are the program's arguments after its name.
+    Tarvik(const QStringList& arguments, MessageBoxes& boxes, DesktopServices& desktop,
+           QWidget* parent = nullptr);
+    ~Tarvik() override;
+
+    // The start-up: options, showing the window, moving to the stored default
+    // directory (or staying where the program started) and the first scan.
+    void StartUp();
+
+    // Command availability.
+    void Buttons_On(bool TurnOn);
+    void TarvikOn(bool Onn);
+    void EnableAll(bool Enable);
+    void Clear_All();
+
+    // The file list: scan the directory of Dir1; re-read everything, scan and
+    // select the first entry.
+    void Log_Files();
+    void refreshlist();
+
+    // The panel update for List1's selected entry (what a click on it runs).
+    void List1_Click();
+
+    const StartupOptions& options() const { return options_; }
+    WindowRegistry& windows() { return windows_; }
+    DropMenus& dropMenus() { return *dropMenus_; }
+    LogDir& logDir();
+    MessageWindow& warningWindow();
+    MessageWindow& errorWindow();
+    MessageBoxes& messageBoxes() { return boxes_; }
+    DesktopServices& desktopServices() { return desktop_; }
+
+    // The directory the program started in (File1's path).
+    const QString& startDir() const { return startDir_; }
+
+    // Shared state of the windows.
+    QString DirChangeGuard;       // "true" while a directory change must not scan
+    std::uint8_t ActiveTool = 0;  // which tool window holds the main window (0: none)
+    QString CheckFixOn;           // "true" while "Show Only ROMs" is off
+    QString RomDirPath;           // the directory of the last scan, trailing separator
+    QString LineBreak = QStringLiteral("\r\n");
+    QString HtmlSet;
+    QString HtmlLink;
+    QString HtmlListLaunch;
+
+    // Controls, named as their object names.
+    DriveList* Drive1 = nullptr;
+    DirList* Dir1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QListWidget* File1 = nullptr;
+    PictureButton* Command1 = nullptr;
+    PictureButton* Command2 = nullptr;
+    PictureButton* Command3 = nullptr;
+    PictureButton* Command4 = nullptr;
+    PictureButton* Command5 = nullptr;
+    PictureButton* Command6 = nullptr;
+    PictureButton* Command7 = nullptr;
+    PictureButton* Command8 = nullptr;
+    PictureButton* Command9 = nullptr;
+    QWidget* Image1 = nullptr;
+    QLineEdit* TextName = nullptr;
+    PictureButton* NameOk = nullptr;
+    PictureButton* NameCancel = nullptr;
+    // Label1 .. Label27.
+    QLabel* Label(int number) const { return labels_.at(static_cast<std::size_t>(number - 1)); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildPanel();
+    void connectControls();
+
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_RightPress(const QPoint& globalPos);
+    void mnudefaultdir_Click();
+    void mnugotodefaultdir_Click();
+    void mnutrueroms_Click(bool checked);
+
+    // Selects the volume that holds `dir` in Drive1 (raising its change when
+    // the volume differs). False when that volume cannot be used.
+    bool setDriveFor(const QString& dir);
+    // The scan's closing steps (after showing the list again).
+    void finishScan(const QString& dir);
+    void fillFile1();
+
+    StartupOptions options_;
+    MessageBoxes& boxes_;
+    DesktopServices& desktop_;
+    WindowRegistry windows_;
+    std::unique_ptr<DropMenus> dropMenus_;
+    std::unique_ptr<LogDir> logDir_;
+    std::unique_ptr<MessageWindow> warning_;
+    std::unique_ptr<MessageWindow> error_;
+    std::array<QLabel*, 27> labels_{};
+    QString startDir_;
+    QHash<QString, QString> lastDirOnVolume_;  // the directory last shown per volume root
+    bool placed_ = false;
+};
+
+}  // namespace tarvik::ui

@@ -1,0 +1,40 @@
+// The program's windows by form name, so that EnableAll reaches every window
+// that exists, including the ones that join later in the run.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace tarvik::ui {
+
+class WindowRegistry {
+  public:
+    // The windows EnableAll sets, in the order it sets them. The status window,
+    // the greetings window and the message windows are deliberately absent.
+    static const QStringList& EnableAllOrder();
+
+    // Adds `window` under its form name. A window joining while EnableAll(false)
+    // holds takes that state at once, as if it had existed all along.
+    void join(const QString& formName, QWidget* window);
+
+    // The window registered under `formName`, or null.
+    QWidget* find(const QString& formName) const;
+
+    // Sets the enabled state of every registered window of EnableAllOrder().
+    void enableAll(bool enable);
+
+    bool enabledState() const { return enabled_; }
+
+  private:
+    struct Entry {
+        QString name;
+        QPointer<QWidget> window;
+    };
+    QList<Entry> entries_;
+    bool enabled_ = true;
+};
+
+}  // namespace tarvik::ui
