@@ -1,0 +1,172 @@
+// Shows the program's windows one at a time and saves a picture of each, for
+// looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
+// Names: Warning Error LogDir MainBackground Sheet (default: all).
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include "FakeMessageBoxes.h"
+#include "resources/artwork.h"
+#include "ui/dialogs/MessageWindow.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/LogDir.h"
+
+using namespace tarvik;
+
+namespace {
+
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// The picture as the display shows it where there is one (Xvfb), else the
+// widget's own rendering.
+QPixmap Shoot(QWidget& window) {
+    Settle(400);
+    if (QScreen* screen = window.screen();
+        screen != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QRect g = window.frameGeometry();
+        QPixmap shot = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height());
+        if (!shot.isNull()) {
+            return shot;
+        }
+    }
+    return window.grab();
+}
+
+bool Save(const QPixmap& pixmap, const QString& dir, const QString& name) {
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (!pixmap.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool ShootMessage(ui::MessageWindow::Kind kind, const QString& dir, const QString& name,
+                  const QStringList& lines) {
+    ui::MessageWindow window(kind);
+    window.show();
+    QApplication::processEvents();
+    window.Msg->setText(QString());
+    for (const QString& line : lines) {
+        window.Msg->setText(window.Msg->text() + line + QStringLiteral("\r\n"));
+    }
+    return Save(Shoot(window), dir, name);
+}
+
+bool ShootLogDir(const QString& dir) {
+    ui::testing::FakeMessageBoxes boxes;
+    ui::LogDir window(boxes);
+    window.ReSet(QStringLiteral("Logging Directory"), QStringLiteral("Logging: /home/roms/"));
+    std::int64_t total = 100;
+    for (std::int64_t i = 0; i <= 62; ++i) {
+        window.DoBar(i, total);
+    }
+    return Save(Shoot(window), dir, QStringLiteral("LogDir"));
+}
+
+// Everything small on one sheet: buttons in their states, glyphs, cursors,
+// figures and the icon, on the back colour and on white.
+bool ShootSheet(const QString& dir) {
+    QPixmap sheet(640, 420);
+    sheet.fill(art::BackColour());
+    QPainter p(&sheet);
+    p.fillRect(QRect(320, 0, 320, 210), Qt::white);
+    int x = 10;
+    for (const auto state :
+         {art::FaceState::Normal, art::FaceState::Pressed, art::FaceState::Disabled}) {
+        p.drawPixmap(x, 10, art::ButtonFace(QStringLiteral("CheckSum Repair"), {144, 25}, state));
+        x += 150;
+    }
+    p.drawPixmap(10, 45, art::ButtonFace(QStringLiteral("Retry"), {44, 22}));
+    p.drawPixmap(60, 45, art::ButtonFace(QStringLiteral("OK"), {45, 22}));
+    p.drawPixmap(115, 45, art::MinimiseGlyph());
+    p.drawPixmap(136, 45, art::CloseGlyph());
+    p.drawPixmap(160, 45, art::CloseGlyph(true));
+    const std::pair<QCursor, QPoint> cursors[] = {
+        {art::ArrowCursor(), {10, 80}},      {art::HandCursor(), {50, 80}},
+        {art::LargeHandCursor(), {90, 80}},  {art::HourglassCursor(), {150, 80}},
+        {art::ArrowCursor(), {330, 80}},     {art::HandCursor(), {370, 80}},
+        {art::LargeHandCursor(), {410, 80}}, {art::HourglassCursor(), {470, 80}},
+    };
+    for (const auto& [cursor, at] : cursors) {
+        p.drawPixmap(at, cursor.pixmap());
+        p.fillRect(QRect(at + cursor.hotSpot() - QPoint(1, 1), QSize(2, 2)), Qt::red);
+    }
+    art::DrawCartoonFigure(p, QRect(10, 140, 100, 140), art::Figure::Console);
+    art::DrawCartoonFigure(p, QRect(120, 140, 100, 140), art::Figure::Cartridge);
+    x = 330;
+    for (int size : {16, 32, 48, 128}) {
+        p.drawPixmap(x, 230, art::AppIconPixmap(size));
+        x += size + 10;
+    }
+    art::DrawMetallicTitle(p, QRect(10, 290, 300, 120), QStringLiteral("Tarvik"), 90);
+    p.end();
+    return Save(sheet, dir, QStringLiteral("Sheet"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: tarvik_gallery OUTDIR [NAME...]\n");
+        return 2;
+    }
+    const QString dir = args.first();
+    QDir().mkpath(dir);
+    QStringList names = args.mid(1);
+    if (names.isEmpty()) {
+        names = {QStringLiteral("Warning"), QStringLiteral("Error"), QStringLiteral("LogDir"),
+                 QStringLiteral("MainBackground"), QStringLiteral("Sheet")};
+    }
+    const std::map<QString, std::function<bool()>> shots = {
+        {QStringLiteral("Warning"),
+         [&] {
+             return ShootMessage(ui::MessageWindow::Kind::Warning, dir, QStringLiteral("Warning"),
+                                 {QStringLiteral("Unable to change Drive"),
+                                  QStringLiteral("      If selected Drive is a CD/Floppy drive, "
+                                                 "check if media is present")});
+         }},
+        {QStringLiteral("Error"),
+         [&] {
+             return ShootMessage(ui::MessageWindow::Kind::Error, dir, QStringLiteral("Error"),
+                                 {QStringLiteral("Unable to Repair Checksum"),
+                                  QStringLiteral("      1. Make sure ROM isn't Read Only"),
+                                  QStringLiteral("      2. Make sure ROM isn't open in another "
+                                                 "program")});
+         }},
+        {QStringLiteral("LogDir"), [&] { return ShootLogDir(dir); }},
+        {QStringLiteral("MainBackground"),
+         [&] { return Save(art::MainBackground(), dir, QStringLiteral("MainBackground")); }},
+        {QStringLiteral("Sheet"), [&] { return ShootSheet(dir); }},
+    };
+    int failures = 0;
+    for (const QString& name : names) {
+        const auto shot = shots.find(name);
+        if (shot == shots.end()) {
+            std::fprintf(stderr, "unknown picture %s\n", qPrintable(name));
+            ++failures;
+        } else if (!shot->second()) {
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

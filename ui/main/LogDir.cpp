@@ -1,0 +1,131 @@
+#include "ui/main/LogDir.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+#include "resources/artwork.h"
+#include "ui/dialogs/MessageBoxes.h"
+
+namespace tarvik::ui {
+
+namespace {
+
+// One segment of the bar: filled dark grey with a black border.
+class Segment : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(64, 64, 64));
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+}  // namespace
+
+LogDir::LogDir(MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), boxes_(boxes) {
+    setObjectName(QStringLiteral("LogDir"));
+    setFixedSize(320, 83);
+    setCursor(art::HourglassCursor());
+    setWindowIcon(art::AppIcon());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, art::BackColour());
+    pal.setColor(QPalette::WindowText, art::LabelColour());
+    setPalette(pal);
+
+    Label1 = MakeLabel(this, "Label1", QRect(16, 8, 289, 33), art::UiFont("Arial", 18));
+    for (int i = 1; i <= catalogue::ProgressMeter::kSegments; ++i) {
+        auto* bar = new Segment(this);
+        bar->setObjectName(QStringLiteral("Bar%1").arg(i));
+        bar->setGeometry(19 * i, 48, 17, 21);
+        bar->hide();
+        bars_.at(static_cast<std::size_t>(i - 1)) = bar;
+    }
+    // Created after the segments so that the percentage stays readable on top.
+    PCent = MakeLabel(this, "PCent", QRect(142, 53, 40, 17), art::UiFont("Terminal", 9));
+    PCent->setText(QStringLiteral("0%"));
+}
+
+void LogDir::ReSet(const QString& capt, const QString& headr) {
+    Label1->setText(capt);
+    meter_.ReSet();
+    abort_ = false;
+    setWindowTitle(headr);
+    for (int i = 1; i <= catalogue::ProgressMeter::kSegments; ++i) {
+        Bar(i)->setGeometry(19 * i, 48, 17, 21);
+        Bar(i)->hide();
+    }
+    PCent->setText(QString::fromStdString(meter_.percentText()));
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    PCent->repaint();
+}
+
+void LogDir::DoBar(std::int64_t sofar, std::int64_t& total) {
+    const int before = meter_.litBars();
+    const catalogue::ProgressMeter::Update update = meter_.DoBar(sofar, total);
+    for (int i = before + 1; i <= update.litBars; ++i) {
+        Bar(i)->show();
+    }
+    if (update.percentChanged) {
+        PCent->setText(QString::fromStdString(update.percentText));
+        // Callers run long loops that do not always pump events.
+        PCent->repaint();
+    }
+}
+
+void LogDir::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void LogDir::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    const auto answer =
+        boxes_.ask(this, QStringLiteral("Abort"), QStringLiteral("Abort Logging of Directory?"),
+                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        // The running work sees the flag and stops, keeping what it has done.
+        abort_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void LogDir::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), art::BackColour());
+    painter.drawPixmap(0, 0, art::StatusBackground());
+}
+
+}  // namespace tarvik::ui

@@ -1,0 +1,55 @@
+// The status window of long work: a title line, fifteen segments and a
+// percentage. It draws what the progress arithmetic says and counts nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QWidget>
+
+#include "catalogue/progress.h"
+
+class QLabel;
+
+namespace tarvik::ui {
+
+class MessageBoxes;
+
+class LogDir : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit LogDir(MessageBoxes& boxes, QWidget* parent = nullptr);
+
+    // Title line `capt`, window caption `headr`; empties the bar, shows "0%",
+    // shows the window and gives it the focus. Also clears an earlier abort.
+    void ReSet(const QString& capt, const QString& headr);
+
+    // Reports `sofar` of `total` (raising `total` to `sofar` when below);
+    // lights segments and repaints the percentage at once when it advanced.
+    void DoBar(std::int64_t sofar, std::int64_t& total);
+
+    // True once the user answered Yes to the close question; long work polls
+    // it and stops, keeping what it has done.
+    bool abortRequested() const { return abort_; }
+    void clearAbort() { abort_ = false; }
+
+    QLabel* Label1 = nullptr;
+    QLabel* PCent = nullptr;
+    // Segment i (1..15), named "Bar1".."Bar15".
+    QWidget* Bar(int i) const { return bars_.at(static_cast<std::size_t>(i - 1)); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    MessageBoxes& boxes_;
+    catalogue::ProgressMeter meter_;
+    std::array<QWidget*, catalogue::ProgressMeter::kSegments> bars_{};
+    bool abort_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace tarvik::ui
