@@ -1,0 +1,26 @@
+#include "catalogue/branding.h"
+
+namespace tarvik::catalogue::branding {
+
+const std::string_view kSubtitle = "The Gameboy ROM Tool and Lister";
+const std::string_view kTextCredits = "Code, Graphics and Design";
+const std::string_view kYear = "2026";
+const std::string_view kHtmlComment = "Gameboy ROM Listing made with love by ZyNDaRaX";
+const std::string_view kHtmlCredits = "Code, Graphics and Design by";
+const std::string_view kFooterCredit = "v2.1 - (c) 2026 ZyNDaRaX";
+const std::string_view kSlogan = "ZyNDaRaX - keeping every cartridge in its place";
+const std::string_view kWebPage = "http://www.zyndarax.example/tarvik/";
+const std::string_view kEmail = "tarvik@zyndarax.example";
+
+// The art ends by column 30 on the lines that carry text, so that the tag on
+// the third line starts at column 33 of the listing (one leading space).
+const std::array<std::string_view, 6> kBanner = {
+    "  _____                  __ __",
+    " /_  _/____  ____ _  __ /_// /__",
+    "  / / / _ / / __/| |/ // // /_/ < Tarvik9x: The Gameboy ROM Tool and Lister",
+    " / / / /_/// /   |   // // _ \\  v2.1 Code, Graphics and Design",
+    "/_/  \\___//_/    |__//_//_/ \\_\\ ZyNDaRaX 2026",
+    "-------------------------------",
+};
+
+}  // namespace tarvik::catalogue::branding

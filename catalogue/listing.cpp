@@ -1,0 +1,207 @@
+#include "catalogue/listing.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "catalogue/listing_writers.h"
+#include "core/header.h"
+#include "core/licensee.h"
+
+namespace tarvik::catalogue {
+namespace {
+
+constexpr std::array<std::string_view, 10> kListingMegabitTexts = {
+    " \xBC MBit", " \xBD MBit", " 1 MBit", " 2 MBit", " 4 MBit",
+    " 8 MBit",    "16 MBit",    " 9 MBit", "10 MBit", "12 MBit",
+};
+
+const std::string kBlankRomName(16, ' ');
+
+ListingEntry InvalidEntry(const std::string& name) {
+    ListingEntry entry;
+    entry.FileName = name;
+    entry.RomName = kBlankRomName;
+    entry.RomType = std::string(core::kInvalidRomTypeText);
+    return entry;
+}
+
+const std::string& KeyOf(const ListingEntry& entry, SortKey key) {
+    switch (key) {
+        case SortKey::RomName:
+            return entry.RomName;
+        case SortKey::Licensee:
+            return entry.LicenseeText;
+        case SortKey::MegaBit:
+            return entry.MegaBit;
+        case SortKey::RomType:
+            return entry.RomType;
+        case SortKey::FileName:
+            break;
+    }
+    return entry.FileName;
+}
+
+// The listing goes to a hidden temporary file beside its final name and
+// replaces the old listing by a rename once it is complete, so a stopped or
+// failed run never leaves a half-written listing behind.
+class TempListing {
+  public:
+    explicit TempListing(const std::filesystem::path& outDir)
+        : pattern_((outDir / ".Tarvik-listing-XXXXXX").string()) {
+        fd_ = mkstemp(pattern_.data());
+        created_ = fd_ >= 0;
+    }
+    ~TempListing() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        if (created_ && !committed_) {
+            unlink(pattern_.c_str());
+        }
+    }
+    TempListing(const TempListing&) = delete;
+    TempListing& operator=(const TempListing&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+
+    bool Commit(std::string_view content, const std::filesystem::path& target) {
+        const char* p = content.data();
+        std::size_t left = content.size();
+        while (left > 0) {
+            const ssize_t n = write(fd_, p, left);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        // Readable like any file the user creates (mkstemp makes it private).
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd_, static_cast<mode_t>(0666 & ~mask)) != 0 || fsync(fd_) != 0) {
+            return false;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) {
+            return false;
+        }
+        if (std::rename(pattern_.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+
+  private:
+    std::string pattern_;
+    int fd_ = -1;
+    bool created_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+std::string_view ListingMegabitText(std::uint8_t romSizeCode) {
+    return romSizeCode < kListingMegabitTexts.size() ? kListingMegabitTexts[romSizeCode]
+                                                     : std::string_view{};
+}
+
+EntryRead ReadListingEntry(const std::filesystem::path& dir, const std::string& name) {
+    EntryRead read;
+    const auto info = core::ReadCartridgeInfo(dir / name);
+    if (!info) {
+        read.entry = InvalidEntry(name);
+        return read;
+    }
+    if (!info->copierOffset) {
+        read.entry = InvalidEntry(name);
+        read.lengthFailed = true;
+        return read;
+    }
+    if (!info->valid) {
+        read.entry = InvalidEntry(name);
+        return read;
+    }
+    ListingEntry& entry = read.entry;
+    entry.FileName = name;
+    entry.RomName = info->gameName;
+    entry.LicenseeText = std::string(core::LicenseeName(info->licenseeCode));
+    entry.MegaBit = std::string(ListingMegabitText(info->romSizeCode));
+    entry.RomType = std::string(core::CartTypeText(info->cartType));
+    return read;
+}
+
+void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
+    if (key == SortKey::FileName) {
+        return;  // the file list's own order
+    }
+    // std::string compares bytes as unsigned characters, so "\xBC" (¼) sorts
+    // after the digits, as the listing's binary order wants.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [key](const ListingEntry& a, const ListingEntry& b) {
+                         return KeyOf(a, key) < KeyOf(b, key);
+                     });
+}
+
+std::string_view ListingFileName(ListingFormat format) {
+    return format == ListingFormat::Html ? "Tarvik.HTM" : "Tarvik.LST";
+}
+
+ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                            const ListingOptions& options, const std::filesystem::path& outDir,
+                            ListingObserver* observer) {
+    ListingResult result;
+    result.path = outDir / ListingFileName(options.format);
+
+    std::vector<ListingEntry> entries;
+    entries.reserve(names.size());
+    const auto lastIndex = static_cast<std::int64_t>(names.size()) - 1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (observer != nullptr) {
+            observer->progress(i, lastIndex);
+            if (observer->stopRequested()) {
+                result.status = ListingStatus::Stopped;
+                return result;
+            }
+        }
+        EntryRead read = ReadListingEntry(dir, names[i]);
+        if (read.lengthFailed && observer != nullptr) {
+            observer->lengthFailed(i);
+        }
+        entries.push_back(std::move(read.entry));
+    }
+    SortListing(entries, options.sortKey);
+
+    std::ostringstream out(std::ios::binary);
+    const bool complete = options.format == ListingFormat::Html
+                              ? WriteHtmlListing(out, entries, options, observer)
+                              : WriteTextListing(out, entries, options, observer);
+    if (!complete) {
+        result.status = ListingStatus::Stopped;
+        return result;
+    }
+    if (!out) {
+        result.status = ListingStatus::WriteFailed;
+        return result;
+    }
+    TempListing temp(outDir);
+    if (!temp.ok() || !temp.Commit(out.view(), result.path)) {
+        result.status = ListingStatus::WriteFailed;
+        return result;
+    }
+    result.count = entries.size();
+    return result;
+}
+
+}  // namespace tarvik::catalogue

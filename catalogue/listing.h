@@ -51,10 +51,12 @@ struct ListingOptions {
 std::string_view ListingFileName(ListingFormat format);
 
 class ListingObserver {
-public:
+  public:
     virtual ~ListingObserver() = default;
     // Before each file is read: index i and N-1 (as the status window's DoBar takes them).
-    virtual void progress(std::size_t index, std::int64_t lastIndex) { (void)index, (void)lastIndex; }
+    virtual void progress(std::size_t index, std::int64_t lastIndex) {
+        (void)index, (void)lastIndex;
+    }
     // An entry failed the length test (the window clears its panel).
     virtual void lengthFailed(std::size_t index) { (void)index; }
     // Before each written row (the window lets events through).

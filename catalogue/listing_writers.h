@@ -10,13 +10,15 @@
 
 namespace tarvik::catalogue {
 
-// "Tarvik.LST": Windows-1252, CR LF after every line.
-void WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entries,
-                      const ListingOptions& options);
+// "Tarvik.LST": Windows-1252, CR LF after every line. The observer, when
+// given, hears of each row and can stop the run; false means it was stopped
+// (what was written is incomplete).
+bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entries,
+                      const ListingOptions& options, ListingObserver* observer = nullptr);
 
 // "Tarvik.HTM": Windows-1252, CR LF after every line; every text escaped.
-void WriteHtmlListing(std::ostream& out, const std::vector<ListingEntry>& entries,
-                      const ListingOptions& options);
+bool WriteHtmlListing(std::ostream& out, const std::vector<ListingEntry>& entries,
+                      const ListingOptions& options, ListingObserver* observer = nullptr);
 
 // The link of one entry: the base link followed by the file name, the scheme
 // normalised, spaces and colons percent-encoded, characters outside

@@ -1,0 +1,38 @@
+#include "catalogue/progress.h"
+
+#include <cmath>
+
+namespace tarvik::catalogue {
+
+void ProgressMeter::ReSet() {
+    percentMark_ = 0;
+    litBars_ = 0;
+    percentText_ = "0%";
+}
+
+ProgressMeter::Update ProgressMeter::DoBar(std::int64_t sofar, std::int64_t& total) {
+    if (sofar > total) {
+        total = sofar;
+    }
+    Update update;
+    if (sofar != 0 && total != 0) {
+        const double fraction = static_cast<double>(sofar) / static_cast<double>(total);
+        const auto bars = static_cast<int>(std::floor(fraction * kSegments));
+        const double percent = std::floor(fraction * 100);
+        if (bars > 0 && percent > percentMark_ && litBars_ < bars) {
+            litBars_ = bars > kSegments ? kSegments : bars;
+        }
+        if (percent > percentMark_) {
+            // The next update must pass the mark by more than 3 points, except
+            // near the end, where every point shows.
+            percentMark_ = percent + 3 > 96 ? percent : percent + 3;
+            percentText_ = " " + std::to_string(static_cast<std::int64_t>(percent)) + "%";
+            update.percentChanged = true;
+        }
+    }
+    update.litBars = litBars_;
+    update.percentText = percentText_;
+    return update;
+}
+
+}  // namespace tarvik::catalogue

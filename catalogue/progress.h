@@ -8,13 +8,13 @@
 namespace tarvik::catalogue {
 
 class ProgressMeter {
-public:
+  public:
     static constexpr int kSegments = 15;
 
     struct Update {
-        int litBars = 0;            // segments lit after this call (never fewer than before)
+        int litBars = 0;  // segments lit after this call (never fewer than before)
         bool percentChanged = false;
-        std::string percentText;    // the label text, " 42%" (meaningful when percentChanged)
+        std::string percentText;  // the label text, " 42%" (meaningful when percentChanged)
     };
 
     // Starts over: no segment lit, "0%" shown, the mark at 0.
@@ -27,7 +27,7 @@ public:
     const std::string& percentText() const { return percentText_; }
     double percentMark() const { return percentMark_; }
 
-private:
+  private:
     double percentMark_ = 0;
     int litBars_ = 0;
     std::string percentText_ = "0%";

@@ -1,0 +1,204 @@
+#include "catalogue/scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/header.h"
+
+namespace tarvik::catalogue {
+namespace {
+
+// POSIX calls relative to the open directory: a large directory costs one
+// path lookup per entry instead of one per path component.
+class DirHandle {
+  public:
+    explicit DirHandle(const std::filesystem::path& dir) : dir_(opendir(dir.c_str())) {}
+    ~DirHandle() {
+        if (dir_ != nullptr) {
+            closedir(dir_);
+        }
+    }
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+
+    bool ok() const { return dir_ != nullptr; }
+    DIR* get() const { return dir_; }
+    int fd() const { return dirfd(dir_); }
+
+  private:
+    DIR* dir_;
+};
+
+struct Entry {
+    std::string name;
+    bool directory = false;
+};
+
+enum class Look { Skip, List, Fail };
+
+// True when the 48 logo bytes at the image's logo offset have the right sum.
+// A file that cannot be opened or read is simply no image.
+bool LogoMatches(int dirFd, const std::string& name, std::uint32_t copierOffset) {
+    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    std::array<std::uint8_t, core::offsets::kLogoSize> logo{};
+    const auto offset = static_cast<off_t>(copierOffset + core::offsets::kLogo);
+    ssize_t got = 0;
+    do {
+        got = pread(fd, logo.data(), logo.size(), offset);
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    if (got <= 0) {
+        return false;
+    }
+    return core::LogoSum(std::span(logo.data(), static_cast<std::size_t>(got))) ==
+           core::kValidLogoSum;
+}
+
+Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms) {
+    if (entry.directory) {
+        return Look::Skip;  // length 0: never listed
+    }
+    struct stat st {};
+    if (fstatat(dirFd, entry.name.c_str(), &st, 0) != 0) {
+        // A link that points nowhere is not a file of the directory; anything
+        // else (the entry vanished) means the listing cannot be trusted.
+        struct stat link {};
+        if (fstatat(dirFd, entry.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            return Look::Skip;
+        }
+        return Look::Fail;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return Look::Skip;  // directories behind links, devices, pipes
+    }
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (!showOnlyRoms) {
+        return length >= kMinListedLength ? Look::List : Look::Skip;
+    }
+    const auto copierOffset = core::CopierOffsetFor(length);
+    if (length < kMinRomLength || !copierOffset) {
+        return Look::Skip;
+    }
+    return LogoMatches(dirFd, entry.name, *copierOffset) ? Look::List : Look::Skip;
+}
+
+unsigned char Fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
+}
+
+// Compares with A-Z folded to a-z and, in UTF-8, the Latin-1 capitals
+// À..Þ (C3 80..C3 9E, × excepted) folded to their small letters.
+int CompareFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto ca = Fold(static_cast<unsigned char>(a[i]));
+        auto cb = Fold(static_cast<unsigned char>(b[i]));
+        if (ca == cb && ca == 0xC3 && i + 1 < n) {
+            const auto na = static_cast<unsigned char>(a[i + 1]);
+            const auto nb = static_cast<unsigned char>(b[i + 1]);
+            const auto low = [](unsigned char c) {
+                return (c >= 0x80 && c <= 0x9E && c != 0x97) ? static_cast<unsigned char>(c + 0x20)
+                                                             : c;
+            };
+            ca = low(na);
+            cb = low(nb);
+            ++i;
+        }
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+bool ListOrderLess(std::string_view a, std::string_view b) {
+    const int folded = CompareFolded(a, b);
+    if (folded != 0) {
+        return folded < 0;
+    }
+    return a < b;
+}
+
+void SortListOrder(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return ListOrderLess(a, b); });
+}
+
+std::string RomDirPathFor(const std::filesystem::path& dir) {
+    std::string text = dir.string();
+    if (text.empty() || text.back() != std::filesystem::path::preferred_separator) {
+        text.push_back(std::filesystem::path::preferred_separator);
+    }
+    return text;
+}
+
+ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
+                         ScanObserver* observer) {
+    ScanResult result;
+    DirHandle handle(dir);
+    if (!handle.ok()) {
+        result.status = ScanStatus::Unreadable;
+        return result;
+    }
+
+    // One enumeration: the count and the work come from the same list, so
+    // the total always matches the entries handled.
+    std::vector<Entry> entries;
+    errno = 0;
+    while (const dirent* d = readdir(handle.get())) {
+        if (d->d_name[0] == '.') {
+            continue;  // ".", ".." and hidden names
+        }
+        entries.push_back(Entry{d->d_name, d->d_type == DT_DIR});
+    }
+    const bool enumerationBroke = errno != 0;
+    if (enumerationBroke && entries.empty()) {
+        result.status = ScanStatus::Unreadable;
+        return result;
+    }
+
+    result.total = entries.size();
+    if (observer != nullptr) {
+        observer->started(result.total);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Look look = LookAt(handle.fd(), entries[i], showOnlyRoms);
+        if (look == Look::Fail) {
+            result.status = ScanStatus::Failed;
+            break;
+        }
+        if (look == Look::List) {
+            result.names.push_back(std::move(entries[i].name));
+        }
+        if (observer != nullptr) {
+            observer->progress(i + 1, result.total);
+            if (observer->stopRequested() && i + 1 < entries.size()) {
+                result.status = ScanStatus::Stopped;
+                break;
+            }
+        }
+    }
+    if (enumerationBroke && result.status == ScanStatus::Ok) {
+        result.status = ScanStatus::Failed;  // what was read is kept, but it is not all
+    }
+    SortListOrder(result.names);
+    return result;
+}
+
+}  // namespace tarvik::catalogue

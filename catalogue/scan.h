@@ -17,7 +17,7 @@ inline constexpr std::uint64_t kMinListedLength = 20480;
 inline constexpr std::size_t kProgressThreshold = 75;
 
 class ScanObserver {
-public:
+  public:
     virtual ~ScanObserver() = default;
     // Once, after counting: the number of entries (files and subdirectories,
     // hidden ones left out).
