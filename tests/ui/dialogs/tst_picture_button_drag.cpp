@@ -1,0 +1,76 @@
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "ui/dialogs/DragWindow.h"
+#include "ui/dialogs/PictureButton.h"
+
+using tarvik::ui::InstallDragPlaces;
+using tarvik::ui::PictureButton;
+
+class PictureButtonDragTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void buttonSpeaksItsCaptionAndKeepsTooltipSpaces() {
+        PictureButton button(QStringLiteral("CheckSum Repair"),
+                             QStringLiteral(" Repair an invalid ROM Checksum "));
+        QCOMPARE(button.accessibleName(), QStringLiteral("CheckSum Repair"));
+        QCOMPARE(button.accessibleDescription(),
+                 QStringLiteral(" Repair an invalid ROM Checksum "));
+        QCOMPARE(button.toolTip(), QStringLiteral(" Repair an invalid ROM Checksum "));
+        QVERIFY(button.text().isEmpty());
+        QCOMPARE(button.cursor().shape(), Qt::BitmapCursor);
+    }
+
+    void glyphButtonIsSixteenByEighteenAndClicks() {
+        QWidget window;
+        auto* exit = new PictureButton(PictureButton::Glyph::Close, QStringLiteral("Exit"),
+                                       QStringLiteral(" Exit Tarvik "), &window);
+        QCOMPARE(exit->size(), QSize(16, 18));
+        QCOMPARE(exit->accessibleName(), QStringLiteral("Exit"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy clicked(exit, &QAbstractButton::clicked);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        exit->setEnabled(false);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void leftPressOnAPlaceMovesTheWindowUntilRelease() {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(200, 100);
+        auto* place = new QLabel(QStringLiteral("drag me"), &window);
+        place->setGeometry(10, 10, 80, 20);
+        auto* other = new QLabel(QStringLiteral("not a place"), &window);
+        other->setGeometry(10, 50, 80, 20);
+        InstallDragPlaces(&window, {place});
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint start = window.pos();
+
+        QTest::mousePress(place, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(place, QPoint(25, 15));
+        QCOMPARE(window.pos(), start + QPoint(20, 10));
+        QTest::mouseRelease(place, Qt::LeftButton, {}, QPoint(25, 15));
+        const QPoint dropped = window.pos();
+        // After the release the window stays where it was left.
+        QTest::mouseMove(place, QPoint(60, 40));
+        QCOMPARE(window.pos(), dropped);
+
+        // Other buttons and other labels do not move it.
+        QTest::mousePress(place, Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseMove(place, QPoint(30, 30));
+        QTest::mouseRelease(place, Qt::RightButton, {}, QPoint(30, 30));
+        QTest::mousePress(other, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(other, QPoint(30, 30));
+        QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(window.pos(), dropped);
+    }
+};
+
+QTEST_MAIN(PictureButtonDragTest)
+#include "tst_picture_button_drag.moc"
