@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include <iostream>
+
+#include <unistd.h>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    tarvik::cli::CliEnv env;
+    env.stderrIsTerminal = isatty(STDERR_FILENO) == 1;
+    return tarvik::cli::RunCli(argc, argv, std::cin, std::cout, std::cerr, env);
+}

@@ -1,0 +1,828 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/links.h"
+#include "catalogue/output_dir.h"
+#include "catalogue/scan.h"
+#include "core/charset.h"
+#include "core/checksum.h"
+#include "core/copier.h"
+#include "core/file_io.h"
+#include "core/header.h"
+#include "core/ips.h"
+#include "core/licensee.h"
+#include "core/rename.h"
+#include "core/repair.h"
+
+namespace tarvik::cli {
+
+namespace fs = std::filesystem;
+namespace off = core::offsets;
+
+namespace {
+
+// The first lines of the windowed program's error messages.
+constexpr std::string_view kRepairChecksumFailed = "Unable to Repair Checksum";
+constexpr std::string_view kRenameFailed = "Unable to rename internal ROM name";
+constexpr std::string_view kAddHeaderFailed = "Unable to Add Header to ROM";
+constexpr std::string_view kRemoveHeaderFailed = "Unable to Remove Header from ROM";
+constexpr std::string_view kPadFailed = "Unable to Pad Rom";
+constexpr std::string_view kIpsFailed = "Unable to apply IPS Patch to ROM";
+constexpr std::string_view kLogDirectoryFailed = "Unable to Log Directory";
+// The windowed program has no message for a failed logo write.
+constexpr std::string_view kLogoFailed = "Unable to write the boot logo";
+
+constexpr std::string_view kFileIncorrect = "File is incorrect!";
+constexpr std::string_view kPadQuestion = "Copier Image incorrect, Pad image?";
+constexpr std::string_view kIpsCompleted = "IPS Patching Completed.";
+
+std::string Message(std::string_view operation, std::string_view reason) {
+    if (operation.empty()) {
+        return std::string(reason);
+    }
+    return std::string(operation) + ": " + std::string(reason);
+}
+
+std::string Utf8(std::string_view cp1252) {
+    return core::Cp1252ToUtf8(cp1252);
+}
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool IsDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// A FILE argument that names a directory is refused before the core sees it.
+bool CheckFileArgument(const fs::path& file, std::string_view operation, Reporter& rep) {
+    if (IsDirectory(file)) {
+        rep.Fail(file, Message(operation, "is a directory"), kExitFailure);
+        return false;
+    }
+    return true;
+}
+
+// Reads the header of a file that an operation needs as a valid image; reports
+// and gives nothing otherwise.
+std::optional<core::CartridgeInfo> ReadValidImage(const fs::path& file, std::string_view operation,
+                                                  Reporter& rep) {
+    if (!CheckFileArgument(file, operation, rep)) {
+        return std::nullopt;
+    }
+    auto info = core::ReadCartridgeInfo(file);
+    if (!info) {
+        rep.Fail(file, Message(operation, Reason(info.error(), file)), kExitFailure);
+        return std::nullopt;
+    }
+    if (!info->valid || !info->copierOffset) {
+        rep.Fail(file, core::kNotValidText, kExitFault);
+        return std::nullopt;
+    }
+    return std::move(info.value());
+}
+
+// Remembers what a multi-step command may change (a byte range near the
+// header and the file's length), so that a failure in a later step can put
+// the file back as it was.
+class Undo {
+  public:
+    static core::Result<Undo> Take(const fs::path& file, std::uint64_t begin, std::uint64_t end) {
+        auto length = core::FileLength(file);
+        if (!length) {
+            return length.error();
+        }
+        auto bytes = core::ReadAt(file, begin, static_cast<std::size_t>(end - begin));
+        if (!bytes) {
+            return bytes.error();
+        }
+        Undo undo;
+        undo.file_ = file;
+        undo.begin_ = begin;
+        undo.length_ = *length;
+        undo.bytes_ = std::move(bytes.value());
+        return undo;
+    }
+
+    void Restore(Reporter& rep) const {
+        // Bytes that a failed step did not reach are not written again.
+        auto current = core::ReadAt(file_, begin_, bytes_.size());
+        const bool same = current && current->size() >= bytes_.size() &&
+                          std::equal(bytes_.begin(), bytes_.end(), current->begin());
+        bool ok = same || core::WriteAt(file_, begin_, bytes_) == core::Error::None;
+        std::error_code ec;
+        const auto length = fs::file_size(file_, ec);
+        if (!ec && length > length_) {
+            fs::resize_file(file_, length_, ec);
+        }
+        ok = ok && !ec;
+        if (!ok) {
+            rep.Fail(file_, "the file could not be put back as it was", kExitFailure);
+        }
+    }
+
+    const core::Bytes& bytes() const { return bytes_; }
+
+  private:
+    fs::path file_;
+    std::uint64_t begin_ = 0;
+    std::uint64_t length_ = 0;
+    core::Bytes bytes_;
+};
+
+// ---- checksums ---------------------------------------------------------
+
+std::string FixLine(const fs::path& file, const core::ChecksumState& state) {
+    std::string line = ShowPath(file) + ": ";
+    if (state.headerOk() && state.globalOk()) {
+        return line + "checksums OK";
+    }
+    if (!state.headerOk()) {
+        line += "header " + core::ComplementChecksumText(state.storedHeader) + " -> " +
+                core::ComplementChecksumText(state.computedHeader);
+    }
+    if (!state.globalOk()) {
+        if (!state.headerOk()) {
+            line += ", ";
+        }
+        line += "global " + core::ChecksumText(state.storedGlobal) + " -> " +
+                core::ChecksumText(state.computedGlobal);
+    }
+    return line;
+}
+
+enum class Outcome { Done, NotImage, Failed };
+
+Outcome FixFile(const fs::path& file, FixMode mode, Reporter& rep) {
+    const std::string_view operation = mode == FixMode::Repair ? kRepairChecksumFailed : "";
+    if (!CheckFileArgument(file, operation, rep)) {
+        return Outcome::Failed;
+    }
+    auto info = core::ReadCartridgeInfo(file);
+    if (!info) {
+        rep.Fail(file, Message(operation, Reason(info.error(), file)), kExitFailure);
+        return Outcome::Failed;
+    }
+    if (!info->valid || !info->copierOffset) {
+        rep.Fail(file, core::kNotValidText, kExitFault);
+        return Outcome::NotImage;
+    }
+    auto state = mode == FixMode::Repair ? core::RepairChecksums(file, *info->copierOffset)
+                                         : core::VerifyChecksums(file, *info->copierOffset);
+    if (!state) {
+        rep.Fail(file, Message(operation, Reason(state.error(), file)), kExitFailure);
+        return Outcome::Failed;
+    }
+    rep.Line(FixLine(file, *state));
+    if (mode == FixMode::Verify && !(state->headerOk() && state->globalOk())) {
+        rep.Raise(kExitFault);
+    }
+    return Outcome::Done;
+}
+
+// Both checksums of an image in memory (starting at its own offset 0),
+// repaired in place; gives the state before the repair.
+core::ChecksumState RepairInMemory(std::span<std::uint8_t> image) {
+    core::ChecksumState state;
+    state.storedHeader = image[off::kHeaderChecksum];
+    state.computedHeader = core::HeaderChecksum(
+        core::ByteSpan(image).subspan(off::kTitle, off::kHeaderChecksum - off::kTitle));
+    state.storedGlobal = static_cast<std::uint16_t>(image[off::kGlobalChecksum] << 8 |
+                                                    image[off::kGlobalChecksum + 1]);
+    image[off::kHeaderChecksum] = state.computedHeader;
+    state.computedGlobal = core::GlobalChecksum(image);
+    image[off::kGlobalChecksum] = static_cast<std::uint8_t>(state.computedGlobal >> 8);
+    image[off::kGlobalChecksum + 1] = static_cast<std::uint8_t>(state.computedGlobal & 0xFF);
+    return state;
+}
+
+// ---- info ----------------------------------------------------------------
+
+struct InfoRecord {
+    fs::path path;
+    core::CartridgeInfo info;
+    core::ChecksumState sums;
+};
+
+void PrintInfoText(const InfoRecord& record, Reporter& rep) {
+    const auto& ci = record.info;
+    std::string text = "File Name: " + record.path.filename().string() + "\n";
+    if (!ci.valid) {
+        text += "Copier Header: " + std::string(core::kNotValidText) + "\n";
+        rep.Text(text);
+        return;
+    }
+    const std::array<std::pair<std::string_view, std::string>, 12> lines = {{
+        {"Copier Header", std::string(core::CopierHeaderText(ci.copierOffset, ci.valid))},
+        {"Game Name", Utf8(ci.gameName)},
+        {"For Use In", Utf8(core::DestinationText(ci.destination))},
+        {"ROM Size", Utf8(core::RomSizeText(ci.romSizeCode))},
+        {"Licensee", Utf8(core::LicenseeName(ci.licenseeCode))},
+        {"ROMType", Utf8(core::CartTypeText(ci.cartType))},
+        {"SRAM Size", Utf8(core::SramSizeText(ci.sramSizeCode))},
+        {"Version", core::VersionText(ci.version)},
+        {"Checksum", core::ChecksumText(ci.checksum)},
+        {"Com. Checksum", core::ComplementChecksumText(ci.complementChecksum)},
+        {"Super Gameboy", std::string(core::SuperGameboyText(ci.sgbFlag))},
+        {"Color Gameboy", std::string(core::ColorGameboyText(ci.cgbFlag))},
+    }};
+    for (const auto& [caption, value] : lines) {
+        text.append(caption).append(": ").append(value).append("\n");
+    }
+    const auto& s = record.sums;
+    text += "Header Check: " +
+            (s.headerOk() ? std::string("OK")
+                          : "wrong, should be " + core::ComplementChecksumText(s.computedHeader)) +
+            "\n";
+    text += "Global Check: " +
+            (s.globalOk() ? std::string("OK")
+                          : "wrong, should be " + core::ChecksumText(s.computedGlobal)) +
+            "\n";
+    rep.Text(text);
+}
+
+nlohmann::ordered_json InfoJson(const InfoRecord& record) {
+    const auto& ci = record.info;
+    nlohmann::ordered_json j;
+    j["path"] = ShowPath(record.path);
+    j["valid"] = ci.valid;
+    if (ci.copierOffset) {
+        j["copierOffset"] = *ci.copierOffset;
+    } else {
+        j["copierOffset"] = nullptr;
+    }
+    j["copierHeader"] = std::string(core::CopierHeaderText(ci.copierOffset, ci.valid));
+    if (!ci.valid) {
+        return j;
+    }
+    j["gameName"] = Utf8(ci.gameName);
+    j["destination"] = Utf8(core::DestinationText(ci.destination));
+    j["romSize"] = Utf8(core::RomSizeText(ci.romSizeCode));
+    j["licensee"] = Utf8(core::LicenseeName(ci.licenseeCode));
+    j["licenseeCode"] = ci.licenseeCode;
+    j["cartType"] = ci.cartType;
+    j["romType"] = Utf8(core::CartTypeText(ci.cartType));
+    j["sramSize"] = Utf8(core::SramSizeText(ci.sramSizeCode));
+    j["version"] = core::VersionText(ci.version);
+    j["checksum"] = core::ChecksumText(ci.checksum);
+    j["complementChecksum"] = core::ComplementChecksumText(ci.complementChecksum);
+    j["superGameboy"] = core::SuperGameboyText(ci.sgbFlag) == "Yes";
+    j["colorGameboy"] = core::ColorGameboyText(ci.cgbFlag) == "Yes";
+    j["computedChecksum"] = core::ChecksumText(record.sums.computedGlobal);
+    j["computedComplementChecksum"] = core::ComplementChecksumText(record.sums.computedHeader);
+    return j;
+}
+
+// ---- IPS -------------------------------------------------------------------
+
+// Whether applying the records changes any byte of the image or its length.
+// A record whose bytes already stand in the image changes nothing.
+bool PatchChangesImage(const core::IpsPatch& patch, core::ByteSpan patchBytes,
+                       const core::Bytes& image) {
+    if (patch.resultLength(image.size()) != image.size()) {
+        return true;
+    }
+    for (const auto& record : patch.records) {
+        const std::uint64_t begin = record.offset;
+        const std::uint64_t count = record.size > 0 ? record.size : record.runLength;
+        if (count == 0) {
+            continue;
+        }
+        if (begin + count > image.size()) {
+            return true;
+        }
+        const auto target = std::span(image).subspan(static_cast<std::size_t>(begin),
+                                                     static_cast<std::size_t>(count));
+        if (record.size > 0) {
+            const auto data = patchBytes.subspan(record.dataOffset, record.size);
+            if (!std::equal(data.begin(), data.end(), target.begin())) {
+                return true;
+            }
+        } else if (std::any_of(target.begin(), target.end(),
+                               [&](std::uint8_t b) { return b != record.runValue; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- directories -------------------------------------------------------------
+
+class ScanProgress : public catalogue::ScanObserver {
+  public:
+    explicit ScanProgress(Reporter& rep) : rep_(rep) {}
+    void progress(std::size_t handled, std::size_t total) override {
+        rep_.Progress(handled, total);
+    }
+
+  private:
+    Reporter& rep_;
+};
+
+class ListingProgress : public catalogue::ListingObserver {
+  public:
+    explicit ListingProgress(Reporter& rep) : rep_(rep) {}
+    void progress(std::size_t index, std::int64_t lastIndex) override {
+        rep_.Progress(index, lastIndex > 0 ? static_cast<std::uint64_t>(lastIndex) : 1);
+    }
+
+  private:
+    Reporter& rep_;
+};
+
+// Reports a scan that did not see every entry; true when the scan is complete.
+bool ScanComplete(const fs::path& dir, catalogue::ScanStatus status, Reporter& rep) {
+    switch (status) {
+        case catalogue::ScanStatus::Ok:
+            return true;
+        case catalogue::ScanStatus::Unreadable:
+            rep.Fail(dir, "the directory could not be read", kExitFailure);
+            return false;
+        case catalogue::ScanStatus::Failed:
+            rep.Fail(dir, kLogDirectoryFailed, kExitFailure);
+            return false;
+        case catalogue::ScanStatus::Stopped:
+            rep.Fail(dir, "the scan was stopped", kExitFailure);
+            return false;
+    }
+    return false;
+}
+
+void CollectImages(const fs::path& dir, std::vector<fs::path>& files, Reporter& rep) {
+    const auto scan = catalogue::ScanDirectory(dir, /*showOnlyRoms=*/true);
+    if (!ScanComplete(dir, scan.status, rep)) {
+        return;
+    }
+    for (const auto& name : scan.names) {
+        files.push_back(dir / name);
+    }
+    // Hidden directories stay out as hidden files do; links to directories
+    // are not followed, so a link loop cannot make the walk endless.
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        std::error_code typeEc;
+        if (name.empty() || name.front() == '.' || it->is_symlink(typeEc) ||
+            !it->is_directory(typeEc)) {
+            continue;
+        }
+        CollectImages(it->path(), files, rep);
+    }
+}
+
+fs::path AbsoluteDirectory(const fs::path& dir) {
+    std::error_code ec;
+    auto abs = fs::absolute(dir, ec);
+    if (ec) {
+        abs = dir;
+    }
+    abs = abs.lexically_normal();
+    if (!abs.has_filename() && abs.has_relative_path()) {
+        abs = abs.parent_path();
+    }
+    return abs;
+}
+
+fs::path ProgramDirectory() {
+    std::error_code ec;
+    const auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+}  // namespace
+
+std::vector<fs::path> ExpandPaths(const std::vector<std::string>& args, bool recursive,
+                                  Reporter& rep) {
+    std::vector<fs::path> files;
+    for (const auto& arg : args) {
+        const fs::path path(arg);
+        if (!IsDirectory(path)) {
+            files.push_back(path);
+            continue;
+        }
+        if (!recursive) {
+            rep.Fail(path, "is a directory (-r takes the images below it)", kExitFailure);
+            continue;
+        }
+        std::vector<fs::path> found;
+        CollectImages(path, found, rep);
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), std::make_move_iterator(found.begin()),
+                     std::make_move_iterator(found.end()));
+    }
+    return files;
+}
+
+void RunInfo(const std::vector<fs::path>& files, bool json, Reporter& rep) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    bool first = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        rep.Progress(i, files.size());
+        const auto& file = files[i];
+        if (!CheckFileArgument(file, "", rep)) {
+            continue;
+        }
+        auto info = core::ReadCartridgeInfo(file);
+        if (!info) {
+            rep.Fail(file, Reason(info.error(), file), kExitFailure);
+            continue;
+        }
+        InfoRecord record{file, std::move(info.value()), {}};
+        if (record.info.valid && record.info.copierOffset) {
+            auto sums = core::VerifyChecksums(file, *record.info.copierOffset);
+            if (!sums) {
+                rep.Fail(file, Reason(sums.error(), file), kExitFailure);
+                continue;
+            }
+            record.sums = *sums;
+        } else {
+            rep.Raise(kExitFault);
+        }
+        if (json) {
+            array.push_back(InfoJson(record));
+            continue;
+        }
+        if (!first) {
+            rep.Text("\n");
+        }
+        first = false;
+        PrintInfoText(record, rep);
+    }
+    rep.ClearProgress();
+    if (json) {
+        rep.Line(array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    }
+}
+
+void RunFix(const std::vector<fs::path>& files, FixMode mode, Reporter& rep) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        rep.Progress(i, files.size());
+        FixFile(files[i], mode, rep);
+    }
+    rep.ClearProgress();
+}
+
+void RunRename(const fs::path& file, const std::string& nameUtf8, bool fixChecksums,
+               Reporter& rep) {
+    if (!CheckFileArgument(file, kRenameFailed, rep)) {
+        return;
+    }
+    // The name editor opens only for files of 32,768 bytes or more; an
+    // unopenable file gets the same answer there.
+    auto length = core::FileLength(file);
+    if (!length) {
+        rep.Fail(file, Message(kFileIncorrect, Reason(length.error(), file)), kExitFailure);
+        return;
+    }
+    if (*length < core::kMinRenameLength) {
+        rep.Fail(file, kFileIncorrect, kExitFailure);
+        return;
+    }
+    auto info = ReadValidImage(file, kRenameFailed, rep);
+    if (!info) {
+        return;
+    }
+    std::string name1252;
+    if (!core::Utf8ToCp1252(nameUtf8, core::Unmappable::Fail, name1252)) {
+        rep.Fail(file, Reason(core::Error::NameUnencodable, file), kExitFailure);
+        return;
+    }
+    const bool color = core::IsColorCartridge(info->cgbFlag);
+    const std::size_t limit = core::NameLimitFor(info->cgbFlag);
+    if (name1252.size() > limit) {
+        rep.Fail(file, "Maximum GameName Length (" + std::to_string(limit) + ") Reached",
+                 kExitFailure);
+        return;
+    }
+    auto field = core::EncodeNameField(name1252, color);
+    if (!field) {
+        rep.Fail(file, Message(kRenameFailed, Reason(field.error(), file)), kExitFailure);
+        return;
+    }
+    const std::uint32_t copierOffset = *info->copierOffset;
+    const auto fieldEnd = field->bytes.begin() + static_cast<std::ptrdiff_t>(field->length);
+    const bool changed = !std::equal(field->bytes.begin(), fieldEnd, info->rawName.begin());
+
+    std::optional<Undo> undo;
+    if (changed && fixChecksums) {
+        auto taken = Undo::Take(file, copierOffset + off::kTitle, copierOffset + off::kHeaderEnd);
+        if (!taken) {
+            rep.Fail(file, Message(kRenameFailed, Reason(taken.error(), file)), kExitFailure);
+            return;
+        }
+        undo = std::move(taken.value());
+    }
+    if (changed) {
+        const auto status = core::WriteGameName(file, copierOffset, name1252, color);
+        if (status != core::Error::None) {
+            rep.Fail(file, Message(kRenameFailed, Reason(status, file)), kExitFailure);
+            return;
+        }
+        // The names as the panel shows them before and after.
+        std::array<std::uint8_t, 16> raw = field->bytes;
+        if (field->length < raw.size()) {
+            raw[field->length] = info->cgbFlag;
+        }
+        const auto newName = core::CleanGameName(raw, info->cgbFlag);
+        rep.Line(ShowPath(file) + ": name \"" + Utf8(TrimRight(info->gameName)) + "\" -> \"" +
+                 Utf8(TrimRight(newName)) + "\"");
+    }
+    if (fixChecksums && FixFile(file, FixMode::Repair, rep) != Outcome::Done && undo) {
+        undo->Restore(rep);
+    }
+}
+
+void RunHeaderAdd(const fs::path& file, bool pad, Reporter& rep) {
+    if (!ReadValidImage(file, kAddHeaderFailed, rep)) {
+        return;
+    }
+    auto result = core::AddCopierHeader(file, pad ? core::PadChoice::Pad : core::PadChoice::Leave);
+    if (!result) {
+        rep.Fail(file, Message(kAddHeaderFailed, Reason(result.error(), file)),
+                 StatusFor(result.error()));
+        return;
+    }
+    rep.Line(ShowPath(file) + ": copier header added" + (result->padded ? ", image padded" : "") +
+             ", " + std::to_string(result->oldLength) + " -> " + std::to_string(result->newLength) +
+             " bytes");
+    if (result->neededPadding && !result->padded) {
+        rep.Notice(file, "\"" + std::string(kPadQuestion) + "\" answered no (--pad pads it)");
+    }
+}
+
+void RunHeaderRemove(const fs::path& file, Reporter& rep) {
+    if (!ReadValidImage(file, kRemoveHeaderFailed, rep)) {
+        return;
+    }
+    auto result = core::RemoveCopierHeader(file);
+    if (!result) {
+        rep.Fail(file, Message(kRemoveHeaderFailed, Reason(result.error(), file)),
+                 StatusFor(result.error()));
+        return;
+    }
+    rep.Line(ShowPath(file) + ": copier header removed, " + std::to_string(result->oldLength) +
+             " -> " + std::to_string(result->newLength) + " bytes");
+}
+
+void RunPad(const fs::path& file, Reporter& rep) {
+    auto info = ReadValidImage(file, kPadFailed, rep);
+    if (!info) {
+        return;
+    }
+    if (!core::PadTarget(info->fileLength - *info->copierOffset)) {
+        return;  // a whole size already: nothing to write
+    }
+    auto result = core::PadImage(file, *info->copierOffset);
+    if (!result) {
+        rep.Fail(file, Message(kPadFailed, Reason(result.error(), file)),
+                 StatusFor(result.error()));
+        return;
+    }
+    if (result->padded) {
+        rep.Line(ShowPath(file) + ": image padded, " + std::to_string(result->oldLength) + " -> " +
+                 std::to_string(result->newLength) + " bytes");
+    }
+}
+
+void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums, Reporter& rep) {
+    if (!ReadValidImage(file, kIpsFailed, rep)) {
+        return;
+    }
+    const std::string patchName = "the patch " + ShowPath(patch);
+    if (IsDirectory(patch)) {
+        rep.Fail(file, Message(kIpsFailed, patchName + " is a directory"), kExitFailure);
+        return;
+    }
+    // The whole patch is read and checked before the image is touched.
+    auto patchBytes = core::ReadAll(patch);
+    if (!patchBytes) {
+        rep.Fail(file, Message(kIpsFailed, patchName + ": " + Reason(patchBytes.error(), patch)),
+                 kExitFailure);
+        return;
+    }
+    auto parsed = core::ParseIps(*patchBytes);
+    if (!parsed) {
+        rep.Fail(file, Message(kIpsFailed, Reason(parsed.error(), patch)), kExitFailure);
+        return;
+    }
+    auto image = core::ReadAll(file);
+    if (!image) {
+        rep.Fail(file, Message(kIpsFailed, Reason(image.error(), file)), kExitFailure);
+        return;
+    }
+    bool changed = PatchChangesImage(*parsed, *patchBytes, *image);
+    core::ApplyIps(*parsed, *patchBytes, *image);
+
+    // With --fix-checksums the repair happens on the patched bytes in memory,
+    // so that the file is replaced once, or not at all.
+    std::optional<std::string> fixLine;
+    if (fixChecksums) {
+        const auto length = image->size();
+        const auto copierOffset = core::CopierOffsetFor(length);
+        const bool valid =
+            copierOffset && *copierOffset < length &&
+            core::DecodeCartridge(core::ByteSpan(*image).subspan(*copierOffset), length).valid;
+        if (!valid) {
+            rep.Fail(file,
+                     "the patched file would not be a valid Gameboy ROM, so its checksums "
+                     "cannot be repaired; nothing was written",
+                     kExitFault);
+            return;
+        }
+        const auto state = RepairInMemory(std::span(*image).subspan(*copierOffset));
+        changed = changed || !state.headerOk() || !state.globalOk();
+        fixLine = FixLine(file, state);
+    }
+    if (changed) {
+        const auto status = core::ReplaceFile(file, *image);
+        if (status != core::Error::None) {
+            rep.Fail(file, Message(kIpsFailed, Reason(status, file)), kExitFailure);
+            return;
+        }
+    }
+    rep.Line(kIpsCompleted);
+    if (fixLine) {
+        rep.Line(*fixLine);
+    }
+}
+
+void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecksums,
+               Reporter& rep) {
+    if (!CheckFileArgument(file, kLogoFailed, rep)) {
+        return;
+    }
+    auto length = core::FileLength(file);
+    if (!length) {
+        rep.Fail(file, Message(kLogoFailed, Reason(length.error(), file)), kExitFailure);
+        return;
+    }
+    const std::uint32_t copierOffset = copierHeader ? core::kCopierHeaderSize : 0;
+    const std::uint64_t logoBegin = copierOffset + off::kLogo;
+    const std::uint64_t logoEnd = logoBegin + off::kLogoSize;
+
+    if (fixChecksums) {
+        // The checksums can only be repaired when the repaired file is an
+        // image at the offset the user named; otherwise nothing is written.
+        std::uint64_t finalLength = std::max(*length, logoEnd);
+        if (const auto target = core::PadTarget(finalLength - copierOffset); pad && target) {
+            finalLength = copierOffset + *target;
+        }
+        if (core::CopierOffsetFor(finalLength) != std::optional<std::uint32_t>(copierOffset)) {
+            rep.Fail(file,
+                     "after the repair the file would still not be a valid Gameboy ROM (its "
+                     "length does not fit " +
+                         std::string(copierHeader ? "a copier header" : "an image without one") +
+                         "), so its checksums cannot be repaired; nothing was written",
+                     kExitFault);
+            return;
+        }
+    }
+
+    auto undo = Undo::Take(file, logoBegin, copierOffset + off::kHeaderEnd);
+    if (!undo) {
+        rep.Fail(file, Message(kLogoFailed, Reason(undo.error(), file)), kExitFailure);
+        return;
+    }
+    const auto& before = undo->bytes();
+    const bool logoChanged =
+        before.size() < off::kLogoSize ||
+        !std::equal(core::kBootLogo.begin(), core::kBootLogo.end(), before.begin());
+    const auto status = core::WriteBootLogo(file, copierHeader);
+    if (status != core::Error::None) {
+        rep.Fail(file, Message(kLogoFailed, Reason(status, file)), kExitFailure);
+        return;
+    }
+    if (logoChanged) {
+        rep.Line(ShowPath(file) + ": boot logo written at " + (copierHeader ? "$0304" : "$0104"));
+    }
+
+    auto newLength = core::FileLength(file);
+    if (!newLength) {
+        rep.Fail(file, Message(kPadFailed, Reason(newLength.error(), file)), kExitFailure);
+        undo->Restore(rep);
+        return;
+    }
+    if (core::PadTarget(*newLength - copierOffset)) {
+        if (pad) {
+            auto result = core::PadImage(file, copierOffset);
+            if (!result) {
+                rep.Fail(file, Message(kPadFailed, Reason(result.error(), file)), kExitFailure);
+                undo->Restore(rep);
+                return;
+            }
+            rep.Line(ShowPath(file) + ": image padded, " + std::to_string(result->oldLength) +
+                     " -> " + std::to_string(result->newLength) + " bytes");
+        } else {
+            rep.Notice(file, "\"" + std::string(kPadQuestion) + "\" answered no (--pad pads it)");
+        }
+    }
+    if (fixChecksums && FixFile(file, FixMode::Repair, rep) != Outcome::Done) {
+        undo->Restore(rep);
+    }
+}
+
+void RunScan(const fs::path& dir, bool all, Reporter& rep) {
+    if (!IsDirectory(dir)) {
+        rep.Fail(dir, "not a directory", kExitFailure);
+        return;
+    }
+    ScanProgress progress(rep);
+    const auto scan = catalogue::ScanDirectory(dir, !all, &progress);
+    rep.ClearProgress();
+    for (const auto& name : scan.names) {
+        rep.Line(name);
+    }
+    ScanComplete(dir, scan.status, rep);
+}
+
+void RunList(const ListArgs& args, const CliEnv& env, Reporter& rep) {
+    if (!IsDirectory(args.dir)) {
+        rep.Fail(args.dir, "not a directory", kExitFailure);
+        return;
+    }
+    const fs::path dir = AbsoluteDirectory(args.dir);
+
+    catalogue::ListingOptions options;
+    options.format = args.html ? catalogue::ListingFormat::Html : catalogue::ListingFormat::Text;
+    options.sortKey = args.sortKey;
+    options.romTypeColumn = args.romType;
+    options.listDir = catalogue::RomDirPathFor(dir);
+    if (args.link) {
+        options.htmlLink = *args.link;
+    } else if (args.login || args.server || args.folder || args.password) {
+        // As the settings window builds the link: it opens on the directory
+        // with the fields kept from before, then the folder is typed over.
+        catalogue::LinkFields fields;
+        fields.login = args.login.value_or("");
+        fields.password = args.password.value_or("");
+        fields.server = args.server.value_or("");
+        catalogue::OpenLinkSettings(fields, dir.string());
+        if (args.folder) {
+            fields.folder = *args.folder;
+            catalogue::DoLink(fields);
+        }
+        options.htmlLink = fields.htmlLink;
+    }
+
+    fs::path outDir;
+    if (args.outDir) {
+        outDir = *args.outDir;
+        if (!IsDirectory(outDir)) {
+            rep.Fail(outDir, "not a directory", kExitFailure);
+            return;
+        }
+    } else {
+        const fs::path programDir = env.programDir.empty() ? ProgramDirectory() : env.programDir;
+        const fs::path userDataDir =
+            env.userDataDir.empty() ? catalogue::DefaultUserDataDir() : env.userDataDir;
+        outDir = catalogue::ListingOutputDir(programDir, userDataDir);
+        if (outDir.empty()) {
+            rep.Fail(userDataDir, "no directory can take the listing (use -o DIR)", kExitFailure);
+            return;
+        }
+    }
+
+    ScanProgress scanProgress(rep);
+    const auto scan = catalogue::ScanDirectory(dir, !args.all, &scanProgress);
+    rep.ClearProgress();
+    if (!ScanComplete(args.dir, scan.status, rep)) {
+        return;
+    }
+    ListingProgress listingProgress(rep);
+    const auto result =
+        catalogue::CreateListing(dir, scan.names, options, outDir, &listingProgress);
+    rep.ClearProgress();
+    if (result.status != catalogue::ListingStatus::Ok) {
+        rep.Fail(outDir / catalogue::ListingFileName(options.format),
+                 "the listing could not be written", kExitFailure);
+        return;
+    }
+    rep.Line(ShowPath(result.path));
+}
+
+std::string ReadPassword(std::istream& in) {
+    std::string password((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!password.empty() && password.back() == '\n') {
+        password.pop_back();
+        if (!password.empty() && password.back() == '\r') {
+            password.pop_back();
+        }
+    }
+    return password;
+}
+
+}  // namespace tarvik::cli
