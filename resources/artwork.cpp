@@ -147,26 +147,31 @@ QImage MarbleImage(QSize size, quint32 seed) {
             const float px = static_cast<float>(x);
             const float py = static_cast<float>(y);
             // Clouds: broad, soft light and dark patches.
-            const float cloud = Fractal(px / 120.0f, py / 120.0f, seed, 5);
-            // Main veins: a sine band bent by turbulence; its zero crossings
-            // are the thin bright lines.
-            const float turb = Turbulence(px / 95.0f, py / 95.0f, seed + 1u, 6);
-            const float band = std::sin((px * dirX + py * dirY) / 38.0f + turb * 7.5f);
-            const float vein = std::pow(1.0f - std::fabs(band), 9.0f);
-            // A second, finer set of cracks across the first.
-            const float turb2 = Turbulence(px / 60.0f + 9.0f, py / 60.0f, seed + 2u, 5);
-            const float band2 = std::sin((px * -dirY + py * dirX) / 23.0f + turb2 * 6.0f);
-            const float crack = std::pow(1.0f - std::fabs(band2), 22.0f);
-            const float grain = ValueNoise(px / 2.2f, py / 2.2f, seed + 3u) - 0.5f;
+            const float cloud = Fractal(px / 140.0f, py / 140.0f, seed, 4);
+            // Main veins: a sine band bent by smooth noise (long flowing
+            // curves) and a little turbulence (the ragged edges of real stone);
+            // where the band crosses zero lies a vein, bright in its core.
+            const float warp = Fractal(px / 170.0f + 3.0f, py / 170.0f, seed + 1u, 5) - 0.5f;
+            const float rag = Turbulence(px / 70.0f, py / 70.0f, seed + 4u, 4);
+            const float band = std::sin((px * dirX + py * dirY) / 58.0f + warp * 9.0f + rag * 1.1f);
+            const float edge = 1.0f - std::fabs(band);
+            const float vein = std::pow(edge, 7.0f);
+            const float halo = std::pow(edge, 2.5f);
+            // A second, fainter set across the first.
+            const float warp2 = Fractal(px / 120.0f, py / 120.0f + 7.0f, seed + 2u, 5) - 0.5f;
+            const float band2 =
+                std::sin((px * -dirY + py * dirX) / 41.0f + warp2 * 8.0f + rag * 0.9f);
+            const float crack = std::pow(1.0f - std::fabs(band2), 16.0f);
+            const float grain = Hash(x, y, seed + 3u) - 0.5f;  // fine grain of the stone
 
-            Rgb c = Mix(kDeep, kBase, cloud * 1.6f);
-            c = Mix(c, kCloud, (cloud - 0.5f) * 2.2f);
-            c = Mix(c, kVein, vein * (0.45f + cloud * 0.6f));
-            c = Mix(c, kSpark, std::pow(vein, 4.0f) * 0.35f);
-            c = Mix(c, kVein, crack * 0.45f);
-            c.r += grain * 5.0f;
-            c.g += grain * 6.0f;
-            c.b += grain * 10.0f;
+            Rgb c = Mix(kDeep, kBase, cloud * 1.5f);
+            c = Mix(c, kCloud, (cloud - 0.45f) * 2.0f + halo * 0.35f);
+            c = Mix(c, kVein, vein * (0.55f + cloud * 0.5f));
+            c = Mix(c, kSpark, std::pow(vein, 5.0f) * 0.45f);
+            c = Mix(c, kVein, crack * 0.35f);
+            c.r += grain * 3.0f;
+            c.g += grain * 4.0f;
+            c.b += grain * 8.0f;
             line[x] = qRgb(Channel(c.r), Channel(c.g), Channel(c.b));
         }
     }
@@ -860,12 +865,12 @@ QCursor ArrowCursor() {
 }
 
 QCursor HandCursor() {
-    return MakeCursor(QStringLiteral("cursor/hand"), {32, 32}, {7, 1},
-                      [](QPainter& p) { DrawHand(p, 1.0); });
+    return MakeCursor(QStringLiteral("cursor/hand"), {32, 32}, {8, 1},
+                      [](QPainter& p) { DrawHand(p, 1.2); });
 }
 
 QCursor LargeHandCursor() {
-    return MakeCursor(QStringLiteral("cursor/largehand"), {48, 48}, {12, 1},
+    return MakeCursor(QStringLiteral("cursor/largehand"), {48, 48}, {13, 2},
                       [](QPainter& p) { DrawHand(p, 1.9); });
 }
 
@@ -930,7 +935,25 @@ QPixmap AppIconPixmap(int size) {
             DrawMetallicTitle(p, QRect(size * 2 / 100, 0, size * 62 / 100, size * 88 / 100),
                               QStringLiteral("T"), size * 80 / 100);
         } else {
-            DrawMetallicTitle(p, QRect(0, 0, size, size), QStringLiteral("T"), size * 90 / 100);
+            // Too small for glow and glints: a plain bright letter with a
+            // dark edge stays readable in a panel or a task list.
+            QFont font = TitleFont(size);
+            font.setItalic(false);
+            QPainterPath letter;
+            letter.addText(0, 0, font, QStringLiteral("T"));
+            const QRectF bounds = letter.boundingRect();
+            const qreal fit = (size * 0.78) / std::max(bounds.width(), bounds.height());
+            QTransform place;
+            place.translate(size / 2.0, size / 2.0);
+            place.scale(fit, fit);
+            place.translate(-bounds.center().x(), -bounds.center().y());
+            letter = place.map(letter);
+            QLinearGradient chrome(0, 0, 0, size);
+            chrome.setColorAt(0, QColor(255, 255, 255));
+            chrome.setColorAt(1, QColor(175, 190, 230));
+            p.setPen(QPen(QColor(0, 0, 20), std::max(1.0, size / 14.0)));
+            p.setBrush(chrome);
+            p.drawPath(letter);
         }
     });
 }

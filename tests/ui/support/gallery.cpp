@@ -1,6 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
-// Names: Warning Error LogDir MainBackground Sheet (default: all).
+// Names: Warning Error LogDir MainBackground Sheet (default: these) and
+// Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -121,6 +122,22 @@ bool ShootSheet(const QString& dir) {
     return Save(sheet, dir, QStringLiteral("Sheet"));
 }
 
+// The application icon in the sizes the desktop entry installs, laid out as
+// the hicolor theme wants them (resources/icons is made this way).
+bool WriteIcons(const QString& dir) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString sub = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        QDir(dir).mkpath(sub);
+        QPixmap icon = art::AppIconPixmap(size);
+        icon.setDevicePixelRatio(1.0);
+        if (!Save(icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                  QDir(dir).filePath(sub), QStringLiteral("tarvik"))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +174,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("MainBackground"),
          [&] { return Save(art::MainBackground(), dir, QStringLiteral("MainBackground")); }},
         {QStringLiteral("Sheet"), [&] { return ShootSheet(dir); }},
+        {QStringLiteral("Icons"), [&] { return WriteIcons(dir); }},
     };
     int failures = 0;
     for (const QString& name : names) {
