@@ -439,7 +439,13 @@ void Tarvik::Drive1_Change() {
     if (target.isEmpty() || !QFileInfo(target).isDir() || VolumeOf(target) != drive) {
         target = drive;
     }
+    const QString before = Dir1->path();
     if (VolumeUsable(drive) && Dir1->setPath(target)) {
+        // Back on the directory that was already shown: the list was emptied
+        // above, so it runs the directory change's steps itself.
+        if (Dir1->path() == before) {
+            Dir1_Change();
+        }
         Buttons_On(false);
         return;
     }

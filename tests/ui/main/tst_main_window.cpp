@@ -1,0 +1,713 @@
+// The main window: start-up, navigation, the scan, the cartridge panel and
+// the command state, on real files in temporary directories.
+#include <filesystem>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "FakeDesktopServices.h"
+#include "FakeMessageBoxes.h"
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs/MessageWindow.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/DirList.h"
+#include "ui/main/DriveList.h"
+#include "ui/main/DropMenus.h"
+#include "ui/main/LogDir.h"
+#include "ui/main/Settings.h"
+#include "ui/main/Tarvik.h"
+
+using tarvik::test::Bytes;
+using tarvik::test::RomSpec;
+using tarvik::test::TempDir;
+using tarvik::ui::MessageWindow;
+using tarvik::ui::Settings;
+using tarvik::ui::Tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+void WriteRom(const fs::path& path, const RomSpec& spec = {}) {
+    tarvik::test::WriteFile(path, tarvik::test::BuildRom(spec));
+}
+
+void WriteJunk(const fs::path& path, std::size_t size) {
+    tarvik::test::WriteFile(path, Bytes(size, 0x41));
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->item(i)->text();
+    }
+    return items;
+}
+
+QWidget* TopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// One run of the program: started in `startDir`, with fakes for the boxes.
+struct Session {
+    explicit Session(const fs::path& startDir, const QStringList& arguments = {}) {
+        QDir::setCurrent(Q(startDir));
+        window = std::make_unique<Tarvik>(arguments, boxes, desktop);
+    }
+    Tarvik* operator->() const { return window.get(); }
+
+    tarvik::ui::testing::FakeMessageBoxes boxes;
+    tarvik::ui::testing::FakeDesktopServices desktop;
+    std::unique_ptr<Tarvik> window;
+};
+
+// Makes the Dir1 entry `name` current and presses Enter on it, as a user does.
+void ActivateDir(tarvik::ui::DirList* dirs, const QString& name) {
+    const QList<QListWidgetItem*> found = dirs->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    dirs->setCurrentItem(found.first());
+    QTest::keyClick(dirs, Qt::Key_Return);
+}
+
+void RightPressDir(Tarvik& window) {
+    QTest::mousePress(window.Dir1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(window.dropMenus().mnuDir->isVisible());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir settingsDir_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(settingsDir_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+    }
+
+    void init() { Settings().setDefaultDir(QString()); }
+
+    void startsInItsOwnDirectoryWithoutDefault() {
+        TempDir dir;
+        WriteRom(dir / "b.gb");
+        WriteRom(dir / "A.gb");
+        WriteJunk(dir / "notes.txt", 100);
+        fs::create_directory(dir / "sub.gb");
+        Session s(dir.path());
+        s->StartUp();
+
+        QCOMPARE(Items(s->List1), QStringList({"A.gb", "b.gb"}));
+        QVERIFY(s->List1->selectedItems().isEmpty());
+        QVERIFY(s->Label(13)->text().isEmpty());
+        QCOMPARE(s->windowTitle(), QStringLiteral("Tarvik v2.1"));
+        QCOMPARE(s->RomDirPath, Q(dir.path()) + QDir::separator());
+        QCOMPARE(QDir::currentPath(), Q(dir.path()));
+        QVERIFY(s->isEnabled());
+        QVERIFY(s->Text1->isHidden());
+        QVERIFY(!s->List1->isHidden());
+        for (auto* b :
+             {s->Command1, s->Command2, s->Command3, s->Command4, s->Command5, s->Command6}) {
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        }
+        QVERIFY(s->Command9->isHidden());
+    }
+
+    void startsInStoredDefault_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usesDefault");
+        QTest::newRow("stored directory") << "dir" << true;
+        QTest::newRow("directory gone") << "gone" << false;
+        QTest::newRow("a file, not a directory") << "file" << false;
+    }
+    void startsInStoredDefault() {
+        QFETCH(QString, kind);
+        QFETCH(bool, usesDefault);
+        TempDir start;
+        TempDir other;
+        WriteRom(start / "start.gb");
+        WriteRom(other / "other.gb");
+        fs::path stored = other.path();
+        if (kind == "gone") {
+            stored = other / "missing";
+        } else if (kind == "file") {
+            stored = other / "other.gb";
+        }
+        Settings().setDefaultDir(Q(stored) + QDir::separator());
+
+        Session s(start.path());
+        s->StartUp();
+        QCOMPARE(s->Dir1->path(), Q(usesDefault ? other.path() : start.path()));
+        QCOMPARE(Items(s->List1), QStringList({usesDefault ? "other.gb" : "start.gb"}));
+        QVERIFY(s->List1->selectedItems().isEmpty());
+        QCOMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+    }
+
+    void startupOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("romType");
+        QTest::addColumn<bool>("greetings");
+        QTest::newRow("none") << QStringList() << false << false;
+        QTest::newRow("rom type") << QStringList({"-showromtype"}) << true << false;
+        QTest::newRow("rom type, capitals") << QStringList({"-SHOWROMTYPE"}) << true << false;
+        QTest::newRow("greetings, capitals") << QStringList({"-V0EZ"}) << false << true;
+        QTest::newRow("both") << QStringList({"-V0ez", "-ShowRomType"}) << true << true;
+        QTest::newRow("both, reversed") << QStringList({"-showromtype", "-v0ez"}) << true << true;
+        QTest::newRow("two spaces") << QStringList({"-v0ez  -showromtype"}) << false << false;
+        QTest::newRow("another word") << QStringList({"-showromtype", "-x"}) << false << false;
+    }
+    void startupOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, romType);
+        QFETCH(bool, greetings);
+        TempDir dir;
+        Session s(dir.path(), arguments);
+        s->StartUp();
+        QCOMPARE(s->dropMenus().Sort_RomType->isVisible(), romType);
+        QCOMPARE(s->options().greetings, greetings);
+    }
+
+    void panelShowsTheSelectedFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("copierLine");
+        QTest::addColumn<QString>("nameLine");
+        QTest::addColumn<QString>("colourLine");
+        QTest::addColumn<bool>("commands");
+        QTest::newRow("plain") << "plain"
+                               << "No SmartCart Header Detected"
+                               << "PLAINGAME       "
+                               << "No" << true;
+        QTest::newRow("copier header") << "copier"
+                                       << "SmartCart Header Detected"
+                                       << "COPIERGAME      "
+                                       << "No" << true;
+        QTest::newRow("dual mode colour") << "dual"
+                                          << "No SmartCart Header Detected"
+                                          << "DUALGAME        "
+                                          << "Yes" << true;
+        QTest::newRow("colour only") << "colour"
+                                     << "No SmartCart Header Detected"
+                                     << "COLOURGAME      "
+                                     << "Yes" << true;
+        QTest::newRow("length not an image") << "length"
+                                             << "Not a valid Gameboy ROM"
+                                             << ""
+                                             << "" << false;
+        QTest::newRow("logo missing") << "logo"
+                                      << "Not a valid Gameboy ROM"
+                                      << ""
+                                      << "" << false;
+    }
+    void panelShowsTheSelectedFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, copierLine);
+        QFETCH(QString, nameLine);
+        QFETCH(QString, colourLine);
+        QFETCH(bool, commands);
+        TempDir dir;
+        RomSpec spec;
+        spec.sgbFlag = 3;
+        if (kind == "plain") {
+            spec.title = "PLAINGAME";
+        } else if (kind == "copier") {
+            spec.title = "COPIERGAME";
+            spec.copierHeader = true;
+        } else if (kind == "dual") {
+            spec.title = "DUALGAME";
+            spec.cgbFlag = 0x80;
+        } else if (kind == "colour") {
+            spec.title = "COLOURGAME";
+            spec.cgbFlag = 0xC0;
+        } else if (kind == "logo") {
+            spec.logo = false;
+        }
+        if (kind == "length") {
+            WriteJunk(dir / "file.gb", 33000);
+        } else {
+            WriteRom(dir / "file.gb", spec);
+        }
+        Session s(dir.path());
+        s->StartUp();
+        s->List1->clear();
+        s->List1->addItem("file.gb");
+        s->List1->setCurrentRow(0);
+
+        QCOMPARE(s->Label(14)->text(), copierLine);
+        QCOMPARE(s->Label(15)->text(), nameLine);
+        QCOMPARE(s->Label(27)->text(), colourLine);
+        QCOMPARE(s->Label(13)->text(), commands ? QStringLiteral("file.gb") : QString());
+        QCOMPARE(s->Label(24)->text(), commands ? QStringLiteral("Yes") : QString());
+        for (auto* b :
+             {s->Command1, s->Command2, s->Command3, s->Command4, s->Command5, s->Command6}) {
+            QCOMPARE(b->isEnabled(), commands);
+        }
+        if (commands) {
+            for (int value : {16, 17, 18, 19, 20, 21, 22, 23}) {
+                QVERIFY2(!s->Label(value)->text().isEmpty(), qPrintable(QString::number(value)));
+            }
+        }
+        // The captions stay whatever the file.
+        QCOMPARE(s->Label(2)->text(), QStringLiteral("Copier Header"));
+        QCOMPARE(s->Label(25)->text(), QStringLiteral("Cartridge Information"));
+    }
+
+    void sizeLinesWithoutTextAreEmpty() {
+        TempDir dir;
+        RomSpec known;
+        known.romSizeCode = 1;
+        known.sramSizeCode = 2;
+        WriteRom(dir / "a.gb", known);
+        RomSpec unknown;
+        unknown.romSizeCode = 0x60;
+        unknown.sramSizeCode = 0x09;
+        WriteRom(dir / "b.gb", unknown);
+        Session s(dir.path());
+        s->StartUp();
+        s->List1->setCurrentRow(0);
+        QVERIFY(!s->Label(17)->text().isEmpty());
+        QVERIFY(!s->Label(20)->text().isEmpty());
+        s->List1->setCurrentRow(1);
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("b.gb"));
+        QCOMPARE(s->Label(17)->text(), QString());
+        QCOMPARE(s->Label(20)->text(), QString());
+    }
+
+    void vanishedFileLeavesThePanel() {
+        TempDir dir;
+        RomSpec spec;
+        spec.title = "STAYS";
+        WriteRom(dir / "a.gb", spec);
+        WriteRom(dir / "b.gb");
+        Session s(dir.path());
+        s->StartUp();
+        s->List1->setCurrentRow(0);
+        fs::remove(dir / "b.gb");
+        s->List1->setCurrentRow(1);
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("a.gb"));
+        QCOMPARE(s->Label(15)->text(), QStringLiteral("STAYS           "));
+        QVERIFY(s->Command2->isEnabled());
+        QVERIFY(s->isEnabled());
+        QVERIFY(s->List1->isEnabled());
+    }
+
+    void longNamesGetATooltip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("14 characters") << "abcdefghij.gbc"
+                                       << "";
+        QTest::newRow("15 characters") << "abcdefghijk.gbc"
+                                       << " abcdefghijk.gbc ";
+    }
+    void longNamesGetATooltip() {
+        QFETCH(QString, name);
+        QFETCH(QString, tooltip);
+        TempDir dir;
+        WriteRom(dir / name.toStdString());
+        Session s(dir.path());
+        s->StartUp();
+        s->List1->setCurrentRow(0);
+        QCOMPARE(s->List1->toolTip(), tooltip);
+    }
+
+    void buttonsOn_data() {
+        QTest::addColumn<bool>("filterOff");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("turnOn");
+        QTest::addColumn<int>("activeTool");
+        QTest::addColumn<bool>("repairShown");
+        QTest::addColumn<bool>("renameEnabled");
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("filter off, not an image")
+            << true << true << false << 0 << true << false << false;
+        QTest::newRow("filter on, not an image")
+            << false << true << false << 0 << false << false << false;
+        QTest::newRow("filter off, empty list")
+            << true << false << false << 0 << false << false << false;
+        QTest::newRow("filter off, an image") << true << true << true << 0 << false << true << true;
+        QTest::newRow("tool open, listed") << false << true << false << 1 << false << false << true;
+        QTest::newRow("tool open, empty list")
+            << false << false << false << 1 << false << false << false;
+    }
+    void buttonsOn() {
+        QFETCH(bool, filterOff);
+        QFETCH(bool, listed);
+        QFETCH(bool, turnOn);
+        QFETCH(int, activeTool);
+        QFETCH(bool, repairShown);
+        QFETCH(bool, renameEnabled);
+        QFETCH(bool, listing);
+        TempDir dir;
+        Session s(dir.path());
+        s->StartUp();
+        s->CheckFixOn = filterOff ? QStringLiteral("true") : QStringLiteral("false");
+        if (listed) {
+            s->List1->addItem("x.gb");
+        }
+        s->ActiveTool = static_cast<std::uint8_t>(activeTool);
+        s->Buttons_On(turnOn);
+
+        QCOMPARE(!s->Command9->isHidden(), repairShown);
+        QCOMPARE(s->Command9->isEnabled(), repairShown);
+        QCOMPARE(s->Command1->isHidden(), repairShown);
+        QCOMPARE(s->Command1->isEnabled(), renameEnabled);
+        for (auto* b : {s->Command2, s->Command3, s->Command4}) {
+            QCOMPARE(b->isEnabled(), turnOn);
+        }
+        QCOMPARE(s->Command5->isEnabled(), listing);
+        QCOMPARE(s->Command6->isEnabled(), listing);
+    }
+
+    void tarvikOn_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("onn");
+        QTest::addColumn<bool>("fileCommands");
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("unlock, nothing selected") << true << false << true << false << false;
+        QTest::newRow("unlock, selected") << true << true << true << true << true;
+        QTest::newRow("lock, listed") << true << true << false << false << true;
+        QTest::newRow("lock, empty list") << false << false << false << false << false;
+    }
+    void tarvikOn() {
+        QFETCH(bool, listed);
+        QFETCH(bool, selected);
+        QFETCH(bool, onn);
+        QFETCH(bool, fileCommands);
+        QFETCH(bool, listing);
+        TempDir dir;
+        if (listed) {
+            WriteRom(dir / "x.gb");
+        }
+        checkTarvikOn(dir.path(), selected, onn, fileCommands, listing);
+    }
+
+    void userDirectoryChangeScansAndSelectsFirst() {
+        TempDir dir;
+        fs::create_directory(dir / "Roms");
+        WriteRom(dir / "Roms" / "z.gb");
+        WriteRom(dir / "Roms" / "Y.gb");
+        Session s(dir.path());
+        s->StartUp();
+        ActivateDir(s->Dir1, "Roms");
+
+        QCOMPARE(s->Dir1->path(), Q(dir / "Roms"));
+        QCOMPARE(s->RomDirPath, Q(dir / "Roms") + QDir::separator());  // case kept
+        QCOMPARE(Items(s->List1), QStringList({"Y.gb", "z.gb"}));
+        QCOMPARE(s->List1->selectedItems().value(0)->text(), QStringLiteral("Y.gb"));
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("Y.gb"));
+        QVERIFY(s->Command2->isEnabled());
+    }
+
+    void rightPressOnDirectoriesHoldsTheScanUntilDriveListFocus() {
+        TempDir dir;
+        WriteRom(dir / "top.gb");
+        fs::create_directory(dir / "sub");
+        WriteRom(dir / "sub" / "inner.gb");
+        Session s(dir.path());
+        s->StartUp();
+        RightPressDir(*s.window);
+        QVERIFY(!s->dropMenus().mnugotodefaultdir->isEnabled());
+        QVERIFY(!s->dropMenus().mnudefaultdir->isChecked());
+        s->dropMenus().mnuDir->close();
+
+        ActivateDir(s->Dir1, "sub");
+        QCOMPARE(s->Dir1->path(), Q(dir / "sub"));
+        QCOMPARE(s->List1->count(), 0);
+        QVERIFY(s->Label(13)->text().isEmpty());
+
+        s->Drive1->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+        ActivateDir(s->Dir1, dir.path().filename().string().c_str());
+        QCOMPARE(Items(s->List1), QStringList({"top.gb"}));
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("top.gb"));
+    }
+
+    void defaultDirectoryMenuSetsAndClears() {
+        TempDir dir;
+        Session s(dir.path());
+        s->StartUp();
+        const QString here = Q(dir.path()) + QDir::separator();
+
+        RightPressDir(*s.window);
+        s->dropMenus().mnudefaultdir->trigger();
+        s->dropMenus().mnuDir->close();
+        QCOMPARE(Settings().defaultDir(), here);
+
+        RightPressDir(*s.window);
+        QVERIFY(s->dropMenus().mnudefaultdir->isChecked());
+        QVERIFY(s->dropMenus().mnugotodefaultdir->isEnabled());
+        s->dropMenus().mnudefaultdir->trigger();
+        s->dropMenus().mnuDir->close();
+        QCOMPARE(Settings().defaultDir(), QString());
+
+        RightPressDir(*s.window);
+        QVERIFY(!s->dropMenus().mnudefaultdir->isChecked());
+        QVERIFY(!s->dropMenus().mnugotodefaultdir->isEnabled());
+        s->dropMenus().mnuDir->close();
+    }
+
+    void goToDefaultDirectoryScansWithoutSelecting() {
+        TempDir start;
+        TempDir other;
+        WriteRom(other / "other.gb");
+        Session s(start.path());
+        s->StartUp();
+        Settings().setDefaultDir(Q(other.path()) + QDir::separator());
+        RightPressDir(*s.window);
+        s->dropMenus().mnugotodefaultdir->trigger();
+        s->dropMenus().mnuDir->close();
+
+        QCOMPARE(s->Dir1->path(), Q(other.path()));
+        QCOMPARE(Items(s->List1), QStringList({"other.gb"}));
+        QVERIFY(s->List1->selectedItems().isEmpty());
+        QVERIFY(s->Label(13)->text().isEmpty());
+        QCOMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+    }
+
+    void enableAllReachesEveryRegisteredWindow() {
+        TempDir dir;
+        Session s(dir.path());
+        s->StartUp();
+        QList<QWidget*> tools;
+        for (const char* name : {"About", "AddRemove", "CheckS", "IPSSelect", "ListHTML"}) {
+            auto* tool = new QWidget(nullptr, Qt::Window);
+            tool->setAttribute(Qt::WA_DeleteOnClose);
+            s->windows().join(QLatin1String(name), tool);
+            tools << tool;
+        }
+        tarvik::ui::LogDir& status = s->logDir();
+
+        s->EnableAll(false);
+        for (QWidget* tool : tools) {
+            QVERIFY(!tool->isEnabled());
+        }
+        QVERIFY(!s->isEnabled());
+        QVERIFY(!s->dropMenus().isEnabled());
+        QVERIFY(status.isEnabled());
+        // A window created while the others are off starts off too.
+        auto* help = new QWidget(nullptr, Qt::Window);
+        s->windows().join(QStringLiteral("Help"), help);
+        QVERIFY(!help->isEnabled());
+        tools << help;
+
+        s->EnableAll(true);
+        for (QWidget* tool : tools) {
+            QVERIFY(tool->isEnabled());
+        }
+        QVERIFY(s->isEnabled());
+        QVERIFY(s->dropMenus().isEnabled());
+        qDeleteAll(tools);
+    }
+
+    void goneDriveWarnsAndReturnsToTheProgramsDrive() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        const QString gone = Q(dir / "unmounted");
+        s->Drive1->addVolume({gone, QStringLiteral("Gone")});
+
+        QStringList shown;
+        bool retryEnabled = true;
+        QTimer answerer;
+        answerer.setInterval(5);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* warning = qobject_cast<MessageWindow*>(TopLevel(QStringLiteral("Warning")));
+            if (warning == nullptr || !warning->isVisible() ||
+                warning->result() != MessageWindow::kPending || warning->Msg->text().isEmpty()) {
+                return;
+            }
+            QVERIFY(!s->isEnabled());
+            shown = warning->Msg->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            retryEnabled = warning->Command1->isEnabled();
+            QTest::mouseClick(warning->Command2, Qt::LeftButton);
+            answerer.stop();
+        });
+        answerer.start();
+        s->Drive1->setCurrentIndex(s->Drive1->findData(gone));
+
+        QCOMPARE(shown,
+                 QStringList(
+                     {"Unable to change Drive",
+                      "      If selected Drive is a CD/Floppy drive, check if media is present"}));
+        QVERIFY(!retryEnabled);
+        auto& warning = s->warningWindow();
+        QVERIFY(warning.isHidden());
+        QCOMPARE(warning.result(), MessageWindow::kRetry);  // pressed from code after OK
+        QCOMPARE(s->Drive1->drive(), tarvik::ui::VolumeOf(QCoreApplication::applicationDirPath()));
+        QVERIFY(s->isEnabled());
+        if (tarvik::ui::VolumeOf(Q(dir.path())) == s->Drive1->drive()) {
+            QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+        }
+    }
+
+    void largeDirectoryShowsTheStatusWindow_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("statusShown");
+        QTest::newRow("75 entries") << 75 << false;
+        QTest::newRow("76 entries") << 76 << true;
+    }
+    void largeDirectoryShowsTheStatusWindow() {
+        QFETCH(int, entries);
+        QFETCH(bool, statusShown);
+        TempDir dir;
+        WriteRom(dir / "game.gb");
+        fs::create_directory(dir / "subdir");
+        for (int i = 2; i < entries; ++i) {
+            WriteJunk(dir / ("f" + std::to_string(i) + ".txt"), 10);
+        }
+        Session s(dir.path());
+        s->StartUp();
+
+        auto* status = qobject_cast<tarvik::ui::LogDir*>(TopLevel(QStringLiteral("LogDir")));
+        QCOMPARE(status != nullptr, statusShown);
+        if (status != nullptr) {
+            QCOMPARE(status->Label1->text(), QStringLiteral("Logging Directory"));
+            QCOMPARE(status->windowTitle(), QStringLiteral("Logging: ") + s->RomDirPath);
+            QVERIFY(status->isHidden());
+        }
+        QCOMPARE(Items(s->List1), QStringList({"game.gb"}));
+        QVERIFY(s->isEnabled());
+        QVERIFY(s->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), s.window.get());
+    }
+
+    void abortingTheStatusWindowStopsTheScan() {
+        TempDir dir;
+        constexpr int kRoms = 120;
+        for (int i = 0; i < kRoms; ++i) {
+            WriteRom(dir / ("g" + std::to_string(i) + ".gb"));
+        }
+        Session s(dir.path());
+        s->StartUp();
+        QCOMPARE(s->List1->count(), kRoms);
+
+        s.boxes.answers.push_back(QMessageBox::Yes);
+        // Runs where the scan lets events through: right after the status window shows.
+        QTimer::singleShot(0, [] {
+            if (QWidget* status = TopLevel(QStringLiteral("LogDir"))) {
+                status->close();
+            }
+        });
+        s->Log_Files();
+
+        QCOMPARE(s.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(s.boxes.questions[0].text, QStringLiteral("Abort Logging of Directory?"));
+        QVERIFY(s->List1->count() < kRoms);
+        QVERIFY(s->logDir().isHidden());
+        QVERIFY(s->isEnabled());
+    }
+
+    void showOnlyRomsSwitchesTheFilter() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        WriteJunk(dir / "big.txt", 20480);
+        WriteJunk(dir / "small.txt", 20479);
+        Session s(dir.path());
+        s->StartUp();
+        QVERIFY(s->dropMenus().mnutrueroms->isChecked());
+        QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+
+        s->dropMenus().mnutrueroms->trigger();
+        QCOMPARE(s->CheckFixOn, QStringLiteral("true"));
+        QCOMPARE(Items(s->List1), QStringList({"a.gb", "big.txt"}));
+        QVERIFY(!s->Command9->isHidden());
+        QVERIFY(s->Command9->isEnabled());
+        QVERIFY(s->Command1->isHidden());
+
+        s->dropMenus().mnutrueroms->trigger();
+        QCOMPARE(s->CheckFixOn, QStringLiteral("false"));
+        QVERIFY(s->dropMenus().mnutrueroms->isChecked());
+        QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+        QVERIFY(s->Command9->isHidden());
+        QVERIFY(!s->Command1->isHidden());
+    }
+
+    void refreshRereadsAndSelectsTheFirstEntry() {
+        TempDir dir;
+        WriteRom(dir / "b.gb");
+        Session s(dir.path());
+        s->StartUp();
+        WriteRom(dir / "a.gb");
+        s->refreshlist();
+        QCOMPARE(Items(s->List1), QStringList({"a.gb", "b.gb"}));
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("a.gb"));
+        QVERIFY(s->isEnabled());
+    }
+
+    void menusOfTheButtonsAndTheLogo() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        s->List1->setCurrentRow(0);
+        auto& menus = s->dropMenus();
+
+        QTest::mouseClick(s->Command6, Qt::LeftButton);
+        QTRY_VERIFY(menus.sort->isVisible());
+        QVERIFY(menus.Sort_FileName->isChecked());
+        menus.Sort_MegaBit->trigger();
+        menus.sort->close();
+        QCOMPARE(menus.sortMethod(), 4);
+        QVERIFY(!menus.Sort_FileName->isChecked());
+        QVERIFY(menus.Sort_MegaBit->isChecked());
+
+        QTest::mouseClick(s->Command5, Qt::LeftButton);
+        QTRY_VERIFY(menus.sortmenu->isVisible());
+        menus.sortmenu->close();
+
+        const QPoint before = s->pos();
+        QTest::mousePress(s->Image1, Qt::RightButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(menus.AboutTarvik->isVisible());
+        QVERIFY(!menus.menutarvikmainmenu->isEnabled());
+        QCOMPARE(menus.menutarvikmainmenu->text(), QStringLiteral(" Tarvik v2.1"));
+        menus.AboutTarvik->close();
+        QCOMPARE(s->pos(), before);
+    }
+
+  private:
+    void checkTarvikOn(const fs::path& dir, bool selected, bool onn, bool fileCommands,
+                       bool listing) {
+        Session s(dir);
+        s->StartUp();
+        if (selected) {
+            s->List1->setCurrentRow(0);
+        }
+        s->TarvikOn(onn);
+        QCOMPARE(s->Drive1->isEnabled(), onn);
+        QCOMPARE(s->Dir1->isEnabled(), onn);
+        QCOMPARE(s->List1->isEnabled(), onn);
+        for (auto* b : {s->Command1, s->Command2, s->Command3, s->Command4}) {
+            QCOMPARE(b->isEnabled(), fileCommands);
+        }
+        QCOMPARE(s->Command5->isEnabled(), listing);
+        QCOMPARE(s->Command6->isEnabled(), listing);
+        QCOMPARE(s->Command9->isEnabled(), fileCommands);
+        QVERIFY(s->Command9->isHidden());  // unlocking never changes visibility
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
