@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 #include <fcntl.h>
@@ -53,9 +54,18 @@ const std::string& KeyOf(const ListingEntry& entry, SortKey key) {
 // failed run never leaves a half-written listing behind.
 class TempListing {
   public:
-    explicit TempListing(const std::filesystem::path& outDir)
-        : pattern_((outDir / ".Tarvik-listing-XXXXXX").string()) {
-        fd_ = mkstemp(pattern_.data());
+    // A page that carries a password is made readable by its owner only.
+    TempListing(const std::filesystem::path& outDir, bool ownerOnly) {
+        const auto mode = static_cast<mode_t>(ownerOnly ? 0600 : 0666);  // the umask applies
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            path_ = outDir / (".Tarvik-listing-" + std::to_string(getpid()) + "-" +
+                              std::to_string(random()));
+            fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
+        }
         created_ = fd_ >= 0;
     }
     ~TempListing() {
@@ -63,7 +73,7 @@ class TempListing {
             close(fd_);
         }
         if (created_ && !committed_) {
-            unlink(pattern_.c_str());
+            unlink(path_.c_str());
         }
     }
     TempListing(const TempListing&) = delete;
@@ -85,10 +95,7 @@ class TempListing {
             p += n;
             left -= static_cast<std::size_t>(n);
         }
-        // Readable like any file the user creates (mkstemp makes it private).
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd_, static_cast<mode_t>(0666 & ~mask)) != 0 || fsync(fd_) != 0) {
+        if (fsync(fd_) != 0) {
             return false;
         }
         const int fd = fd_;
@@ -96,7 +103,7 @@ class TempListing {
         if (close(fd) != 0) {
             return false;
         }
-        if (std::rename(pattern_.c_str(), target.c_str()) != 0) {
+        if (std::rename(path_.c_str(), target.c_str()) != 0) {
             return false;
         }
         committed_ = true;
@@ -104,11 +111,24 @@ class TempListing {
     }
 
   private:
-    std::string pattern_;
+    std::filesystem::path path_;
     int fd_ = -1;
     bool created_ = false;
     bool committed_ = false;
 };
+
+// True when the link's user part holds a password ("ftp://user:pw@host/").
+bool LinkHasPassword(std::string_view link) {
+    const std::size_t scheme = link.find("://");
+    const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t at = link.find('@', start);
+    if (at == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view authority = link.substr(start, at - start);
+    return authority.find('/') == std::string_view::npos &&
+           authority.find(':') != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -195,7 +215,9 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
         result.status = ListingStatus::WriteFailed;
         return result;
     }
-    TempListing temp(outDir);
+    const bool secret = options.format == ListingFormat::Html && options.htmlLink != "no" &&
+                        LinkHasPassword(options.htmlLink);
+    TempListing temp(outDir, secret);
     if (!temp.ok() || !temp.Commit(out.view(), result.path)) {
         result.status = ListingStatus::WriteFailed;
         return result;

@@ -1,0 +1,475 @@
+#include "catalogue/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/listing_writers.h"
+#include "catalogue/scan.h"
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
+
+namespace tarvik::catalogue {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BuildRom;
+using test::RomSpec;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kBlank16(16, ' ');
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+RomSpec Spec(std::string title, std::uint8_t cart = 0, std::uint8_t romSize = 0,
+             std::uint8_t licensee = 0x01) {
+    RomSpec spec;
+    spec.title = std::move(title);
+    spec.cartType = cart;
+    spec.romSizeCode = romSize;
+    spec.oldLicensee = licensee;
+    return spec;
+}
+
+// ---------------------------------------------------------------- entries
+
+struct EntryCase {
+    const char* name;
+    std::function<test::Bytes()> bytes;  // null: no file at all
+    ListingEntry expected;               // FileName is filled in by the runner
+    bool lengthFailed;
+};
+
+std::vector<EntryCase> EntryCases() {
+    const auto rom = [](RomSpec spec) { return [spec] { return BuildRom(spec); }; };
+    RomSpec colour = Spec("ABCDEFGHIJKLMNOP", 0x1B, 5);
+    colour.cgbFlag = 0x80;
+    RomSpec newCode = Spec("KONAMI", 0xFE, 9, 0x33);
+    newCode.newLicensee[0] = 'A';
+    newCode.newLicensee[1] = '4';
+    RomSpec copier = Spec("BEHIND HEADER", 0x03, 1, 0x5D);
+    copier.copierHeader = true;
+    RomSpec noLogo = Spec("NOLOGO");
+    noLogo.logo = false;
+    const ListingEntry invalid{"", kBlank16, "", "", "<Invalid Rom Type>"};
+    return {
+        {"plain",
+         rom(Spec("TETRIS")),
+         {"", "TETRIS          ", "Nintendo", " \xBC MBit", "ROM Only"},
+         false},
+        {"colour_name_ends_in_space",
+         rom(colour),
+         {"", "ABCDEFGHIJKLMNO ", "Nintendo", " 8 MBit", "ROM, MBC5, RAM and Battery"},
+         false},
+        {"two_character_licensee",
+         rom(newCode),
+         {"", "KONAMI          ", "Konami", "12 MBit", "ROM, Hudson HuC3, RAM and Battery"},
+         false},
+        {"copier_header_read_512_further",
+         rom(copier),
+         {"", "BEHIND HEADER   ", "Tradewest/Williams Entertainment", " \xBD MBit",
+          "ROM, MBC1, RAM and Battery"},
+         false},
+        {"size_code_10_has_no_text",
+         rom(Spec("BIG", 0x1F, 10)),
+         {"", "BIG             ", "Nintendo", "", "<Invalid Rom Type>"},
+         false},
+        {"size_code_0x52_has_no_text",
+         rom(Spec("BIG", 0x00, 0x52, 0x00)),
+         {"", "BIG             ", "", "", "ROM Only"},
+         false},
+        {"bad_logo", rom(noLogo), invalid, false},
+        {"odd_length", [] { return test::Bytes(33000, 0); }, invalid, true},
+        {"missing_file", nullptr, invalid, false},
+    };
+}
+
+TEST(ReadListingEntry, FieldsOfEveryKindOfFile) {
+    TempDir dir;
+    for (const auto& c : EntryCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".gb";
+        if (c.bytes) {
+            WriteFile(dir / name, c.bytes());
+        }
+        const EntryRead read = ReadListingEntry(dir.path(), name);
+        ListingEntry expected = c.expected;
+        expected.FileName = name;
+        EXPECT_EQ(read.entry.FileName, expected.FileName);
+        EXPECT_EQ(read.entry.RomName, expected.RomName);
+        EXPECT_EQ(read.entry.LicenseeText, expected.LicenseeText);
+        EXPECT_EQ(read.entry.MegaBit, expected.MegaBit);
+        EXPECT_EQ(read.entry.RomType, expected.RomType);
+        EXPECT_EQ(read.lengthFailed, c.lengthFailed);
+    }
+}
+
+TEST(ListingMegabitText, SevenCharactersOrNothing) {
+    EXPECT_EQ(ListingMegabitText(0), " \xBC MBit");
+    EXPECT_EQ(ListingMegabitText(7), " 9 MBit");
+    EXPECT_EQ(ListingMegabitText(8), "10 MBit");
+    EXPECT_EQ(ListingMegabitText(9), "12 MBit");
+    EXPECT_EQ(ListingMegabitText(10), "");
+    EXPECT_EQ(ListingMegabitText(0x52), "");
+}
+
+// ---------------------------------------------------------------- sort
+
+ListingEntry WithKeys(std::string file, std::string rom, std::string megabit = "") {
+    return ListingEntry{std::move(file), std::move(rom), "", std::move(megabit), ""};
+}
+
+std::vector<std::string> FileNames(const std::vector<ListingEntry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& e : entries) {
+        names.push_back(e.FileName);
+    }
+    return names;
+}
+
+TEST(SortListing, MegabitInCharacterCodeOrder) {
+    const std::vector<std::string> sorted = {"",        " 1 MBit", " 2 MBit",    " 4 MBit",
+                                             " 8 MBit", " 9 MBit", " \xBC MBit", " \xBD MBit",
+                                             "10 MBit", "12 MBit", "16 MBit"};
+    std::vector<ListingEntry> entries;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const std::string& m = sorted[(i * 7) % sorted.size()];  // a shuffled order
+        entries.push_back(WithKeys(m, "", m));
+    }
+    SortListing(entries, SortKey::MegaBit);
+    EXPECT_EQ(FileNames(entries), sorted);
+}
+
+TEST(SortListing, StableCaseSensitiveAndFileNameKeepsOrder) {
+    const std::vector<ListingEntry> listOrder = {WithKeys("1", "beta"), WithKeys("2", "ALPHA"),
+                                                 WithKeys("3", "Beta"), WithKeys("4", "ALPHA"),
+                                                 WithKeys("5", "beta")};
+    auto entries = listOrder;
+    SortListing(entries, SortKey::FileName);
+    EXPECT_EQ(FileNames(entries), FileNames(listOrder));
+    SortListing(entries, SortKey::RomName);
+    EXPECT_EQ(FileNames(entries), (std::vector<std::string>{"2", "4", "3", "1", "5"}));
+}
+
+// ---------------------------------------------------------------- text rows
+
+struct RowCase {
+    const char* name;
+    ListingEntry entry;
+    bool romTypeColumn;
+    std::string row;
+};
+
+// Columns: a space, the name (11), two spaces, the ROM name (16), two spaces,
+// the licensee (31), two spaces, then the tail.
+std::string Row(const std::string& name11, const std::string& rom16, const std::string& lic31,
+                const std::string& tail) {
+    return " " + name11 + "  " + rom16 + "  " + lic31 + "  " + tail;
+}
+
+TEST(WriteTextListing, RowLayout) {
+    const std::string noLicensee(31, ' ');
+    const std::string nintendo = "Nintendo" + std::string(23, ' ');
+    const RowCase cases[] = {
+        {"long_name_cut_and_upper_cased",
+         {"Super Mario Land.gb", "SUPER MARIOLAND ", "Nintendo", " \xBD MBit", "ROM and MBC1"},
+         false,
+         Row("SUPER MARIO", "SUPER MARIOLAND ", nintendo, " \xBD MBit")},
+        {"short_name_filled_long_licensee_cut",
+         {"a.gb", "A               ", "Tradewest/Williams Entertainment", "16 MBit", "x"},
+         false,
+         Row("A.GB       ", "A               ", "Tradewest/Williams Entertainmen", "16 MBit")},
+        {"empty_megabit_ends_after_two_spaces",
+         {"b.gb", "B               ", "Nintendo", "", "ROM Only"},
+         false,
+         Row("B.GB       ", "B               ", nintendo, "")},
+        {"rom_type_column_with_empty_megabit",
+         {"b.gb", "B               ", "Nintendo", "", "ROM Only"},
+         true,
+         Row("B.GB       ", "B               ", nintendo, "          ROM Only")},
+        {"rom_type_column_after_megabit",
+         {"b.gb", "B               ", "Nintendo", "16 MBit", "ROM Only"},
+         true,
+         Row("B.GB       ", "B               ", nintendo, "16 MBit   ROM Only")},
+        {"invalid_entry",
+         {"bad.bin", kBlank16, "", "", "<Invalid Rom Type>"},
+         true,
+         Row("BAD.BIN    ", kBlank16, noLicensee, "          <Invalid Rom Type>")},
+        {"code_page_letters_upper_cased",
+         {"\xC3\xA9t\xC3\xA9 \xC3\xBF\xC5\xA1.gb", kBlank16, "", "", ""},  // été ÿš.gb
+         false,
+         Row("\xC9T\xC9 \x9F\x8A.GB  ", kBlank16, noLicensee, "")},
+        {"foreign_letters_become_question_marks_before_the_cut",
+         {"\xCE\xA9\xCE\xA9\xCE\xA9 abcdefghij.gb", kBlank16, "", "", ""},  // ΩΩΩ abcdef...
+         false,
+         Row("??? ABCDEFG", kBlank16, noLicensee, "")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingOptions options;
+        options.romTypeColumn = c.romTypeColumn;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteTextListing(out, {c.entry}, options));
+        const auto lines = Lines(out.str());
+        ASSERT_EQ(lines.size(), 14u);
+        EXPECT_EQ(lines[11], c.row);
+    }
+}
+
+// ---------------------------------------------------------------- HTML text
+
+TEST(WriteHtmlListing, EveryTextIsEscaped) {
+    ListingOptions options;
+    options.format = ListingFormat::Html;
+    options.romTypeColumn = true;
+    options.htmlLink = "file:///r&d/";
+    options.listDir = "/home/R&D <\xCE\xA9>/";
+    const ListingEntry entry{"<x> & \"y\" \xCE\xA9.gb", "FISH & \"CHIPS\"  ", "T&ESoft", "",
+                             "<Invalid Rom Type>"};
+    std::ostringstream out;
+    ASSERT_TRUE(WriteHtmlListing(out, {entry}, options));
+    const std::string page = out.str();
+    EXPECT_NE(page.find("<B>Gameboy Listing for /home/R&amp;D &lt;&#937;&gt;/</B><BR><BR>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\"><A HREF=\"file:///r&amp;d/"
+                        "&lt;x&gt;%20&amp;%20&quot;y&quot;%20%CE%A9.gb\">"
+                        "&lt;X&gt; &amp; &quot;Y&quot; &#937;.GB</TD>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\">FISH &amp; &quot;CHIPS&quot;  </TD>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\">T&amp;ESoft</TD>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\">&nbsp;&lt;Invalid Rom Type&gt;&nbsp;</TD>\r\n"),
+              std::string::npos);
+}
+
+TEST(Listings, CountsBeyond32767) {
+    const std::vector<ListingEntry> entries(32768, ListingEntry{"a.gb", kBlank16, "", "", ""});
+    ListingOptions options;
+    std::ostringstream text;
+    WriteTextListing(text, entries, options);
+    EXPECT_TRUE(text.str().ends_with(std::string(25, ' ') + "32768 Gameboy ROMs listed\r\n"));
+    options.format = ListingFormat::Html;
+    std::ostringstream html;
+    WriteHtmlListing(html, entries, options);
+    EXPECT_NE(html.str().find("<B>40000 Gameboy ROMs listed</B>\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- whole runs
+
+struct RunRecorder : ListingObserver {
+    std::vector<std::pair<std::size_t, std::int64_t>> progressCalls;
+    std::vector<std::size_t> failedLengths;
+    std::size_t rows = 0;
+    std::size_t stopAtProgress = 0;  // 0: never
+    std::size_t stopAtRow = 0;       // 0: never
+
+    void progress(std::size_t index, std::int64_t lastIndex) override {
+        progressCalls.emplace_back(index, lastIndex);
+    }
+    void lengthFailed(std::size_t index) override { failedLengths.push_back(index); }
+    void row(std::size_t) override { ++rows; }
+    bool stopRequested() override {
+        return (stopAtProgress != 0 && progressCalls.size() >= stopAtProgress) ||
+               (stopAtRow != 0 && rows >= stopAtRow);
+    }
+};
+
+std::vector<std::string> DirectoryNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CreateListing, ReportsProgressAndLengthFailures) {
+    TempDir dir;
+    TempDir out;
+    WriteFile(dir / "a.gb", BuildRom(Spec("A")));
+    WriteFile(dir / "b.txt", test::Bytes(33000, 0));
+    WriteFile(dir / "c.gb", BuildRom(Spec("C")));
+    RunRecorder observer;
+    const auto result = CreateListing(dir.path(), {"a.gb", "b.txt", "c.gb"}, ListingOptions{},
+                                      out.path(), &observer);
+    EXPECT_EQ(result.status, ListingStatus::Ok);
+    EXPECT_EQ(result.count, 3u);
+    EXPECT_EQ(result.path, out.path() / "Tarvik.LST");
+    EXPECT_EQ(observer.progressCalls,
+              (std::vector<std::pair<std::size_t, std::int64_t>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(observer.failedLengths, std::vector<std::size_t>{1});
+    EXPECT_EQ(observer.rows, 3u);
+    EXPECT_EQ(DirectoryNames(out.path()), std::vector<std::string>{"Tarvik.LST"});
+    EXPECT_TRUE(ReadText(result.path).ends_with("3 Gameboy ROMs listed\r\n"));
+}
+
+TEST(CreateListing, StopOrFailureLeavesTheOldListingAlone) {
+    TempDir dir;
+    WriteFile(dir / "a.gb", BuildRom(Spec("A")));
+    WriteFile(dir / "b.gb", BuildRom(Spec("B")));
+    const std::vector<std::string> names = {"a.gb", "b.gb"};
+
+    struct Case {
+        const char* name;
+        std::size_t stopAtProgress;
+        std::size_t stopAtRow;
+        ListingFormat format;
+        ListingStatus status;
+    };
+    const Case cases[] = {
+        {"stopped_while_collecting", 2, 0, ListingFormat::Text, ListingStatus::Stopped},
+        {"stopped_while_writing_text", 0, 2, ListingFormat::Text, ListingStatus::Stopped},
+        {"stopped_while_writing_html", 0, 1, ListingFormat::Html, ListingStatus::Stopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const fs::path old = out / std::string(ListingFileName(c.format));
+        WriteFile(old, test::Bytes{'o', 'l', 'd'});
+        RunRecorder observer;
+        observer.stopAtProgress = c.stopAtProgress;
+        observer.stopAtRow = c.stopAtRow;
+        ListingOptions options;
+        options.format = c.format;
+        const auto result = CreateListing(dir.path(), names, options, out.path(), &observer);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(ReadText(old), "old");
+        EXPECT_EQ(DirectoryNames(out.path()).size(), 1u);  // no temporary file left over
+    }
+
+    // Real obstacles: the output directory is a file; the listing's name is a directory.
+    TempDir out;
+    WriteFile(out / "file", test::Bytes{'x'});
+    EXPECT_EQ(CreateListing(dir.path(), names, ListingOptions{}, out / "file").status,
+              ListingStatus::WriteFailed);
+    fs::create_directory(out / "Tarvik.LST");
+    fs::create_directory(out / "Tarvik.LST" / "keep");
+    EXPECT_EQ(CreateListing(dir.path(), names, ListingOptions{}, out.path()).status,
+              ListingStatus::WriteFailed);
+    EXPECT_EQ(DirectoryNames(out.path()), (std::vector<std::string>{"Tarvik.LST", "file"}));
+}
+
+// ---------------------------------------------------------------- golden files
+
+// A small collection with one of each kind of file the listing meets.
+void BuildGoldenFixture(const fs::path& dir) {
+    RomSpec zelda = Spec("ZELDA DX", 0x1B, 5);
+    zelda.cgbFlag = 0x80;
+    WriteFile(dir / "Zelda DX.gbc", BuildRom(zelda));
+    WriteFile(dir / "tetris.gb", BuildRom(Spec("TETRIS", 0x00, 0)));
+    RomSpec copier = Spec("COPIED GAME", 0x03, 1, 0x33);
+    copier.newLicensee[0] = 'A';
+    copier.newLicensee[1] = '4';
+    copier.copierHeader = true;
+    WriteFile(dir / "Copier Game.gb", BuildRom(copier));
+    WriteFile(dir / "a&b.gb", BuildRom(Spec("FISH & \"CHIPS\"", 0x1F, 0x52, 0xE4)));
+    RomSpec pokemon = Spec("POCKET MONSTERS", 0xFE, 9, 0x5D);
+    pokemon.cgbFlag = 0xC0;
+    WriteFile(dir / "Pok\xC3\xA9mon \xCE\xA9.gb", BuildRom(pokemon));
+    RomSpec broken = Spec("BROKEN");
+    broken.logo = false;
+    WriteFile(dir / "broken.gb", BuildRom(broken));
+    WriteFile(dir / "notes odd.txt", test::Bytes(33000, 'n'));
+    WriteFile(dir / "<x>.gb", BuildRom(Spec("lower case", 0x19, 3)));
+    WriteFile(dir / "Super Long File Name.gb", BuildRom(Spec("TETRIS", 0x01, 2)));
+    RomSpec small = Spec("SMALL");
+    small.imageSize = 16384;
+    WriteFile(dir / "small.gb", BuildRom(small));  // below the listed length
+}
+
+struct GoldenCase {
+    const char* file;
+    ListingFormat format;
+    SortKey sortKey;
+    bool romTypeColumn;
+    const char* htmlLink;
+};
+
+class GoldenListing : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenListing, MatchesByteForByte) {
+    const GoldenCase& c = GetParam();
+    TempDir dir;
+    TempDir out;
+    BuildGoldenFixture(dir.path());
+    const ScanResult scan = ScanDirectory(dir.path(), false);
+    ASSERT_EQ(scan.status, ScanStatus::Ok);
+
+    ListingOptions options;
+    options.format = c.format;
+    options.sortKey = c.sortKey;
+    options.romTypeColumn = c.romTypeColumn;
+    options.htmlLink = c.htmlLink;
+    options.listDir = "/home/me/Games & Roms/";
+    const auto result = CreateListing(dir.path(), scan.names, options, out.path());
+    ASSERT_EQ(result.status, ListingStatus::Ok);
+    EXPECT_EQ(result.count, 9u);  // all but the one below 20,480 bytes
+
+    if (std::string_view(c.htmlLink).find(":pw@") != std::string_view::npos) {
+        const auto others = fs::perms::group_all | fs::perms::others_all;
+        EXPECT_EQ(fs::status(result.path).permissions() & others, fs::perms::none)
+            << "a page with a password is for its owner only";
+    }
+
+    const fs::path golden = fs::path(TARVIK_TEST_DATA) / "listing" / c.file;
+    const std::string written = ReadText(result.path);
+    if (const char* update = std::getenv("TARVIK_UPDATE_GOLDEN"); update && *update == '1') {
+        fs::create_directories(golden.parent_path());
+        std::ofstream(golden, std::ios::binary) << written;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden;
+    const auto expected = Lines(ReadText(golden));
+    const auto actual = Lines(written);
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        ASSERT_EQ(i < actual.size() ? actual[i] : "<missing>",
+                  i < expected.size() ? expected[i] : "<missing>")
+            << c.file << " line " << i + 1;
+    }
+    EXPECT_EQ(written, ReadText(golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoldenListing,
+    ::testing::Values(
+        GoldenCase{"file_order.LST", ListingFormat::Text, SortKey::FileName, false, "no"},
+        GoldenCase{"rom_name_with_type.LST", ListingFormat::Text, SortKey::RomName, true, "no"},
+        GoldenCase{"licensee_no_link.HTM", ListingFormat::Html, SortKey::Licensee, false, "no"},
+        GoldenCase{"megabit_file_link_with_type.HTM", ListingFormat::Html, SortKey::MegaBit, true,
+                   "file:///home/me/Games%20&%20Roms/"},
+        GoldenCase{"rom_type_ftp_link_with_type.HTM", ListingFormat::Html, SortKey::RomType, true,
+                   "ftp://me:pw@example.com/home/me/Games & Roms/"}),
+    [](const auto& param) {
+        std::string name = param.param.file;
+        for (char& ch : name) {
+            if (ch == '.') {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+
+}  // namespace
+}  // namespace tarvik::catalogue
