@@ -60,7 +60,16 @@ if [ "${TARVIK_SHOT_INNER:-}" = 1 ]; then
         # the user's stored default directory.
         local home
         home=$(mktemp -d)
-        HOME=$home XDG_CONFIG_HOME=$home/.config "$program" &
+        # Started in a directory of images (TARVIK_SHOT_ROMS, else copies of
+        # the shared real images), so that the file list is filled.
+        local romdir=${TARVIK_SHOT_ROMS:-}
+        if [ -z "$romdir" ]; then
+            romdir=$home/roms
+            mkdir -p "$romdir"
+            find "$ROOT/../shared/roms" -type f \( -name '*.gb' -o -name '*.gbc' \) \
+                -exec cp -n {} "$romdir/" \; 2>/dev/null || true
+        fi
+        (cd "$romdir" && HOME=$home XDG_CONFIG_HOME=$home/.config exec "$program") &
         local pid=$! geometry="" tries=0
         while [ -z "$geometry" ] && [ $tries -lt 100 ]; do
             sleep 0.1

@@ -1,5 +1,6 @@
 #include "ui/main/Tarvik.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -84,6 +85,7 @@ constexpr PanelRow kPanel[] = {
     {26, "Color Gameboy", 294, 344, 73, 27},
 };
 constexpr int kValueX = 390;
+constexpr int kCaptionRoom = 92;  // from x = 294 to the captions' frame
 constexpr int kValueWidth = 192;
 constexpr int kLineHeight = 17;
 
@@ -316,9 +318,12 @@ void Tarvik::buildPanel() {
     for (const PanelRow& row : kPanel) {
         QLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
         caption->setText(QLatin1String(row.text));
-        if (row.width == 0) {  // "Copier Header" sizes itself to its caption
-            caption->adjustSize();
-            caption->resize(caption->width(), kLineHeight);
+        // "Copier Header" sizes itself to its caption; the others grow where
+        // the font at hand is wider than the one the widths were made for,
+        // staying inside the captions' frame.
+        const int needed = caption->fontMetrics().horizontalAdvance(caption->text()) + 2;
+        if (row.width == 0 || needed > row.width) {
+            caption->resize(row.width == 0 ? needed : std::min(needed, kCaptionRoom), kLineHeight);
         }
         newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight));
     }
