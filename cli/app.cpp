@@ -39,7 +39,6 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         "writes catalogues.",
         "tarvik-cli"};
     app.set_version_flag("--version", kVersion, "Print the version and exit");
-    app.require_subcommand(1);
     app.fallthrough();
     bool quiet = false;
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
@@ -168,6 +167,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
 
     Reporter rep(out, err, quiet, env.stderrIsTerminal);
+    if (app.get_subcommands().empty()) {
+        // Checked here rather than by CLI11, so that an unknown command is named.
+        rep.UsageError("a command is required\nRun with --help for more information.");
+        return rep.status();
+    }
     try {
         if (*info) {
             RunInfo(ExpandPaths(infoPaths, infoRecursive, rep), infoJson, rep);

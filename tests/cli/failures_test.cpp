@@ -1,0 +1,148 @@
+// Failures in the middle of a write, provoked through the core's test seam
+// (tests run as root, so permissions stop nothing): the file must be exactly
+// what it was, and the command must say so with status 2. Also --help and
+// --version, whose texts are not golden.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli_harness.h"
+#include "core/file_io.h"
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
+
+namespace tarvik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes Rom(const std::function<void(RomSpec&)>& edit = {}) {
+    RomSpec spec;
+    if (edit) {
+        edit(spec);
+    }
+    return BuildRom(spec);
+}
+
+struct SeamCase {
+    std::string name;
+    Bytes input;
+    std::vector<std::string> args;  // the file is "game.gb", a patch "p.ips"
+    std::function<void()> arm;
+    std::string errHas;
+};
+
+std::ostream& operator<<(std::ostream& os, const SeamCase& c) {
+    return os << c.name;
+}
+
+Bytes Stale() {
+    Bytes b = Rom();
+    b[0x134] = 'X';
+    return b;
+}
+
+const std::vector<SeamCase>& SeamCases() {
+    static const std::vector<SeamCase> cases = {
+        {"fix_write_fails",
+         Stale(),
+         {"fix", "game.gb"},
+         [] { core::test_seam::FailWritesAfter(0); },
+         "game.gb: Unable to Repair Checksum"},
+        {"rename_write_fails",
+         Rom(),
+         {"rename", "game.gb", "ABC"},
+         [] { core::test_seam::FailWritesAfter(0); },
+         "game.gb: Unable to rename internal ROM name"},
+        {"header_add_replace_fails",
+         Rom(),
+         {"header", "add", "--pad", "game.gb"},
+         [] { core::test_seam::FailReplace(true); },
+         "game.gb: Unable to Add Header to ROM"},
+        {"header_remove_replace_fails",
+         Rom([](RomSpec& s) { s.copierHeader = true; }),
+         {"header", "remove", "game.gb"},
+         [] { core::test_seam::FailReplace(true); },
+         "game.gb: Unable to Remove Header from ROM"},
+        {"pad_replace_fails",
+         Rom(),
+         {"pad", "game.gb"},
+         [] { core::test_seam::FailReplace(true); },
+         "game.gb: Unable to Pad Rom"},
+        {"ips_replace_fails",
+         Rom(),
+         {"ips", "apply", "--fix-checksums", "p.ips", "game.gb"},
+         [] { core::test_seam::FailReplace(true); },
+         "game.gb: Unable to apply IPS Patch to ROM"},
+        // The padding is written, then the checksum write fails: the padding
+        // must go again.
+        {"repair_undoes_padding",
+         Stale(),
+         {"repair", "--pad", "--fix-checksums", "game.gb"},
+         [] { core::test_seam::FailWritesAfter(1); },
+         "game.gb: Unable to Repair Checksum"},
+    };
+    return cases;
+}
+
+class WriteFailure : public ::testing::TestWithParam<SeamCase> {
+  protected:
+    void TearDown() override { core::test_seam::Reset(); }
+};
+
+TEST_P(WriteFailure, LeavesTheFileAsItWas) {
+    const SeamCase& c = GetParam();
+    TempDir tmp;
+    WriteFile(tmp / "game.gb", c.input);
+    const Bytes patch = {'P', 'A', 'T', 'C', 'H', 0, 2, 0, 0, 1, 0x77, 'E', 'O', 'F'};
+    WriteFile(tmp / "p.ips", patch);
+    c.arm();
+    const auto run = RunCliInProcess(tmp.path(), c.args);
+    core::test_seam::Reset();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(tmp / "game.gb"), c.input);
+    // No temporary file is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"game.gb", "p.ips"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure, ::testing::ValuesIn(SeamCases()),
+                         [](const ::testing::TestParamInfo<SeamCase>& p) { return p.param.name; });
+
+TEST(Conventions, VersionNamesTheProgramAndTheBuild) {
+    TempDir tmp;
+    for (const auto& run :
+         {RunCliInProcess(tmp.path(), {"--version"}), RunCliBinary(tmp.path(), {"--version"})}) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("tarvik-cli 2.1 (build ", 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Conventions, HelpForTheProgramAndForEachCommand) {
+    TempDir tmp;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "verify"},
+        {{"fix", "--help"}, "--dry-run"},
+        {{"header", "add", "--help"}, "--pad"},
+        {{"ips", "apply", "--help"}, "--fix-checksums"},
+        {{"list", "--help"}, "--password-stdin"},
+    };
+    for (const auto& [args, has] : cases) {
+        const auto run = RunCliInProcess(tmp.path(), args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(has), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::test
