@@ -21,7 +21,9 @@ Bytes P(const char (&text)[N]) {
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& p : parts) {
-        out.insert(out.end(), p.begin(), p.end());
+        for (std::uint8_t b : p) {  // not insert(): GCC 12 -O3 warns falsely on it
+            out.push_back(b);
+        }
     }
     return out;
 }
@@ -29,7 +31,9 @@ Bytes DataRecord(std::uint32_t offset, Bytes data) {
     Bytes out = {static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 8),
                  static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(data.size() >> 8),
                  static_cast<std::uint8_t>(data.size())};
-    out.insert(out.end(), data.begin(), data.end());
+    for (std::uint8_t b : data) {
+        out.push_back(b);
+    }
     return out;
 }
 Bytes RunRecord(std::uint32_t offset, std::uint16_t length, std::uint8_t value) {
