@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::string_view kEol = "\r\n";
 
-void Line(std::ostream& out, std::string_view text) {
-    out << text << kEol;
+template <typename... Parts>
+void Line(std::ostream& out, const Parts&... parts) {
+    (out << ... << parts) << kEol;
 }
 
 // Cut to `width` characters or filled with spaces up to it.
@@ -125,7 +126,7 @@ void WriteTitleLine(std::ostream& out) {
 
 void WriteHtmlHead(std::ostream& out, const ListingOptions& options) {
     Line(out, "<HTML>");
-    Line(out, "<! Tarvik9X " + std::string(branding::kHtmlComment) + ">");
+    Line(out, "<! Tarvik9X ", branding::kHtmlComment, ">");
     Line(out, "<HEAD><TITLE>Tarvik Gameboy ROM Listing</TITLE></HEAD>");
     Line(out,
          R"(<BODY BGCOLOR="000000" TEXT="FFFFFF" ALINK="0035FF" LINK = "5085FF" VLINK="5085FF">)");
@@ -133,10 +134,10 @@ void WriteHtmlHead(std::ostream& out, const ListingOptions& options) {
     Line(out, "<CENTER>");
     Line(out, "<FONT SIZE=+4>");
     WriteTitleLine(out);
-    Line(out, "<I>" + std::string(branding::kSubtitle) + "<BR>");
-    Line(out, std::string(branding::kHtmlCredits) + "<BR>");
-    Line(out, "<A HREF=\"" + std::string(branding::kWebPage) +
-                  "\" TARGET=\"ZYNDARAX\">ZyNDaRaX</I></A><BR><BR><BR>");
+    Line(out, "<I>", branding::kSubtitle, "<BR>");
+    Line(out, branding::kHtmlCredits, "<BR>");
+    Line(out, "<A HREF=\"", branding::kWebPage,
+         "\" TARGET=\"ZYNDARAX\">ZyNDaRaX</I></A><BR><BR><BR>");
     Line(out, "");
     Line(out, "");
     std::string heading = "<B>Gameboy Listing for ";
@@ -147,9 +148,8 @@ void WriteHtmlHead(std::ostream& out, const ListingOptions& options) {
          R"(<TABLE ALIGN="CENTER" BORDER=2 BORDERCOLOR="#004080" CELLSPACING=1 CELLPADDING=5>)");
     Line(out, "<TR>");
     const auto headCell = [&out](std::string_view colour, std::string_view text) {
-        Line(out, "  <TH BGCOLOR=\"" + std::string(colour) +
-                      R"(" ALIGN="CENTER"><FONT SIZE="4"><B>&nbsp;)" + std::string(text) +
-                      "&nbsp;</B></FONT></TD>");
+        Line(out, "  <TH BGCOLOR=\"", colour, R"(" ALIGN="CENTER"><FONT SIZE="4"><B>&nbsp;)", text,
+             "&nbsp;</B></FONT></TD>");
     };
     headCell("000050", "File Name");
     headCell("000060", "ROM Name");
@@ -186,15 +186,14 @@ std::string EntryLink(std::string_view htmlLink, std::string_view fileName) {
 bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entries,
                       const ListingOptions& options, ListingObserver* observer) {
     for (std::string_view banner : branding::kBanner) {
-        Line(out, " " + std::string(banner));
+        Line(out, " ", banner);
     }
     Line(out, " ");
-    Line(out, " Gameboy Listing for " + detail::ListingText(options.listDir));
+    Line(out, " Gameboy Listing for ", detail::ListingText(options.listDir));
     Line(out, "");
     Line(out, " Filename     ROM Name          Licensee/Manufacturer            Megabit");
     Line(out, " -----------  ----------------  -------------------------------  -------");
 
-    std::string row;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!RowAllowed(observer, i)) {
             return false;
@@ -202,25 +201,17 @@ bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entrie
         const ListingEntry& entry = entries[i];
         std::string name = Fit(detail::ListingText(entry.FileName), 11);
         detail::UpperCaseCp1252(name);
-        row = " ";
-        row += name;
-        row += "  ";
-        row += Fit(entry.RomName, 16);
-        row += "  ";
-        row += Fit(entry.LicenseeText, 31);
-        row += "  ";
+        out << ' ' << name << "  " << Fit(entry.RomName, 16) << "  " << Fit(entry.LicenseeText, 31)
+            << "  ";
         if (options.romTypeColumn) {
-            row += Fit(entry.MegaBit, 8);
-            row += "  ";
-            row += entry.RomType;
+            Line(out, Fit(entry.MegaBit, 8), "  ", entry.RomType);
         } else {
-            row += entry.MegaBit;
+            Line(out, entry.MegaBit);
         }
-        Line(out, row);
     }
 
-    Line(out, " " + std::string(71, '-'));
-    Line(out, std::string(25, ' ') + std::to_string(entries.size()) + " Gameboy ROMs listed");
+    Line(out, " ", std::string(71, '-'));
+    Line(out, std::string(25, ' '), std::to_string(entries.size()), " Gameboy ROMs listed");
     return true;
 }
 
@@ -277,11 +268,11 @@ bool WriteHtmlListing(std::ostream& out, const std::vector<ListingEntry>& entrie
     }
 
     Line(out, "</TABLE><BR>");
-    Line(out, "<B>" + std::to_string(entries.size()) + " Gameboy ROMs listed</B>");
+    Line(out, "<B>", std::to_string(entries.size()), " Gameboy ROMs listed</B>");
     Line(out, "<BR><BR>");
-    Line(out, "<FONT COLOR= 808080  SIZE=-2>List created by Tarvik " +
-                  std::string(branding::kFooterCredit) + "<BR>" + std::string(branding::kEmail));
-    Line(out, "<! " + std::string(branding::kSlogan) + " !>");
+    Line(out, "<FONT COLOR= 808080  SIZE=-2>List created by Tarvik ", branding::kFooterCredit,
+         "<BR>", branding::kEmail);
+    Line(out, "<! ", branding::kSlogan, " !>");
     Line(out, "</CENTER>");
     Line(out, "</BODY>");
     Line(out, "</HTML>");

@@ -1,6 +1,7 @@
 #include "catalogue/progress.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace tarvik::catalogue {
 
@@ -26,7 +27,9 @@ ProgressMeter::Update ProgressMeter::DoBar(std::int64_t sofar, std::int64_t& tot
             // The next update must pass the mark by more than 3 points, except
             // near the end, where every point shows.
             percentMark_ = percent + 3 > 96 ? percent : percent + 3;
-            percentText_ = " " + std::to_string(static_cast<std::int64_t>(percent)) + "%";
+            char text[24];
+            std::snprintf(text, sizeof text, " %lld%%", static_cast<long long>(percent));
+            percentText_ = text;
             update.percentChanged = true;
         }
     }
