@@ -605,6 +605,28 @@ void DrawHand(QPainter& p, qreal scale) {
     p.drawLine(QPointF(8, 10), QPointF(8, 14));
 }
 
+// A borderless window still needs an edge against the desktop: a raised
+// two-pixel rim around the whole picture.
+void DrawWindowEdge(QPainter& p, QSize size) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect outer(QPoint(), size);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const std::pair<QRect, std::pair<QColor, QColor>> rings[] = {
+        {outer, {QColor(140, 160, 230), QColor(0, 0, 0)}},
+        {inner, {QColor(60, 76, 150), QColor(0, 0, 24)}},
+    };
+    for (const auto& [r, colours] : rings) {
+        p.setPen(colours.first);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(colours.second);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+    p.restore();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -771,6 +793,7 @@ QPixmap MainBackground(QSize size) {
         DrawMetallicTitle(p, QRect(58, 18, 485, 102), QStringLiteral("Tarvik"), 96);
         DrawCartoonFigure(p, QRect(4, 14, 54, 100), Figure::Console);
         DrawCartoonFigure(p, QRect(543, 30, 52, 88), Figure::Cartridge);
+        DrawWindowEdge(p, size);
     });
 }
 
@@ -789,6 +812,7 @@ QPixmap MessageBackground(const QString& heading, quint32 seed, Figure figure, c
         DrawCartoonFigure(p, QRect(8, 6, 56, 86), figure);
         // The message sits in a well.
         DrawBevelFrame(p, QRect(16, 99, 410, 61), 3);
+        DrawWindowEdge(p, size);
     });
 }
 
@@ -810,6 +834,7 @@ QPixmap StatusBackground() {
         DrawMarble(p, QRect(QPoint(), size), 0x5747u);
         DrawBevelFrame(p, QRect(14, 6, 292, 35), 3);   // title line
         DrawBevelFrame(p, QRect(17, 47, 286, 23), 3);  // bar
+        DrawWindowEdge(p, size);
     });
 }
 

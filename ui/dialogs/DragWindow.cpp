@@ -61,12 +61,19 @@ class DragPlaces : public QObject {
     DragPlaces(QWidget* window) : QObject(window), window_(window) {}
 
   protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::MouseButtonPress) {
             return false;
         }
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        // A press that a child ignored travels on to its parent; only a press
+        // on the place itself counts, so a control that is not a place never
+        // starts a move through the background behind it.
+        if (auto* place = qobject_cast<QWidget*>(watched);
+            place != nullptr && place->childAt(mouse->position().toPoint()) != nullptr) {
             return false;
         }
         DragWindow(window_, mouse->globalPosition());

@@ -46,7 +46,7 @@ class PictureButtonDragTest : public QObject {
         place->setGeometry(10, 10, 80, 20);
         auto* other = new QLabel(QStringLiteral("not a place"), &window);
         other->setGeometry(10, 50, 80, 20);
-        InstallDragPlaces(&window, {place});
+        InstallDragPlaces(&window, {place, &window});
         window.move(100, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -61,7 +61,8 @@ class PictureButtonDragTest : public QObject {
         QTest::mouseMove(place, QPoint(60, 40));
         QCOMPARE(window.pos(), dropped);
 
-        // Other buttons and other labels do not move it.
+        // Other buttons, and labels that are not places although the
+        // background behind them is, do not move it.
         QTest::mousePress(place, Qt::RightButton, {}, QPoint(5, 5));
         QTest::mouseMove(place, QPoint(30, 30));
         QTest::mouseRelease(place, Qt::RightButton, {}, QPoint(30, 30));
@@ -69,6 +70,11 @@ class PictureButtonDragTest : public QObject {
         QTest::mouseMove(other, QPoint(30, 30));
         QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(window.pos(), dropped);
+
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(150, 80));
+        QTest::mouseMove(&window, QPoint(140, 90));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(140, 90));
+        QCOMPARE(window.pos(), dropped + QPoint(-10, 10));
     }
 };
 
