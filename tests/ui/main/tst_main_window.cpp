@@ -88,6 +88,34 @@ void ActivateDir(tarvik::ui::DirList* dirs, const QString& name) {
     QTest::keyClick(dirs, Qt::Key_Return);
 }
 
+// What the Warning window showed when a test answered it with OK.
+struct WarningSeen {
+    QStringList lines;
+    bool retryEnabled = true;
+    bool othersDisabled = false;
+};
+
+// Answers the Warning window with a click on OK as soon as it shows a message.
+std::unique_ptr<QTimer> AnswerWarning(Tarvik& window, WarningSeen& seen) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QTimer* self = timer.get();
+    QObject::connect(self, &QTimer::timeout, [&window, &seen, self] {
+        auto* warning = qobject_cast<MessageWindow*>(TopLevel(QStringLiteral("Warning")));
+        if (warning == nullptr || !warning->isVisible() ||
+            warning->result() != MessageWindow::kPending || warning->Msg->text().isEmpty()) {
+            return;
+        }
+        seen.othersDisabled = !window.isEnabled();
+        seen.lines = warning->Msg->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        seen.retryEnabled = warning->Command1->isEnabled();
+        self->stop();
+        QTest::mouseClick(warning->Command2, Qt::LeftButton);
+    });
+    timer->start();
+    return timer;
+}
+
 void RightPressDir(Tarvik& window) {
     QTest::mousePress(window.Dir1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QTRY_VERIFY(window.dropMenus().mnuDir->isVisible());
@@ -529,30 +557,16 @@ class MainWindowTest : public QObject {
         const QString gone = Q(dir / "unmounted");
         s->Drive1->addVolume({gone, QStringLiteral("Gone")});
 
-        QStringList shown;
-        bool retryEnabled = true;
-        QTimer answerer;
-        answerer.setInterval(5);
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* warning = qobject_cast<MessageWindow*>(TopLevel(QStringLiteral("Warning")));
-            if (warning == nullptr || !warning->isVisible() ||
-                warning->result() != MessageWindow::kPending || warning->Msg->text().isEmpty()) {
-                return;
-            }
-            QVERIFY(!s->isEnabled());
-            shown = warning->Msg->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-            retryEnabled = warning->Command1->isEnabled();
-            QTest::mouseClick(warning->Command2, Qt::LeftButton);
-            answerer.stop();
-        });
-        answerer.start();
+        WarningSeen seen;
+        const auto answerer = AnswerWarning(*s.window, seen);
         s->Drive1->setCurrentIndex(s->Drive1->findData(gone));
 
-        QCOMPARE(shown,
+        QCOMPARE(seen.lines,
                  QStringList(
                      {"Unable to change Drive",
                       "      If selected Drive is a CD/Floppy drive, check if media is present"}));
-        QVERIFY(!retryEnabled);
+        QVERIFY(!seen.retryEnabled);
+        QVERIFY(seen.othersDisabled);
         auto& warning = s->warningWindow();
         QVERIFY(warning.isHidden());
         QCOMPARE(warning.result(), MessageWindow::kRetry);  // pressed from code after OK
@@ -618,6 +632,34 @@ class MainWindowTest : public QObject {
         QVERIFY(s->List1->count() < kRoms);
         QVERIFY(s->logDir().isHidden());
         QVERIFY(s->isEnabled());
+    }
+
+    void entryVanishingDuringTheScanWarns() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        for (int i = 0; i < 80; ++i) {
+            WriteJunk(dir / ("f" + std::to_string(i) + ".txt"), 10);
+        }
+        Session s(dir.path());
+        s->StartUp();
+
+        // Runs where the scan lets events through, after it read the names.
+        QTimer::singleShot(0, [&dir] {
+            for (int i = 0; i < 80; ++i) {
+                fs::remove(dir / ("f" + std::to_string(i) + ".txt"));
+            }
+        });
+        WarningSeen seen;
+        const auto answerer = AnswerWarning(*s.window, seen);
+        s->Log_Files();
+
+        QCOMPARE(seen.lines, QStringList({"Unable to Log Directory"}));
+        QVERIFY(!seen.retryEnabled);
+        QVERIFY(s->isEnabled());
+        QVERIFY(!s->List1->isHidden());
+        QVERIFY(s->Text1->isHidden());
+        QVERIFY(s->logDir().isHidden());
+        QVERIFY(s->warningWindow().isHidden());
     }
 
     void showOnlyRomsSwitchesTheFilter() {
