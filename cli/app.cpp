@@ -166,7 +166,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailure;
     }
 
-    Reporter rep(out, err, quiet, env.stderrIsTerminal);
+    Reporter rep(out, err, quiet, env.stderrIsTerminal, env.stdoutIsTerminal);
     if (app.get_subcommands().empty()) {
         // Checked here rather than by CLI11, so that an unknown command is named.
         rep.UsageError("a command is required\nRun with --help for more information.");

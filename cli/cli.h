@@ -20,6 +20,8 @@ enum ExitStatus : int {
 struct CliEnv {
     // Standard error is a terminal: long batches may show a progress bar.
     bool stderrIsTerminal = false;
+    // Standard output is a terminal too: result lines clear the bar first.
+    bool stdoutIsTerminal = false;
     // Where the listing goes by default; empty: the directory of /proc/self/exe.
     std::filesystem::path programDir;
     // Fallback for the listing when programDir is not writable; empty: the

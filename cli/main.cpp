@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     tarvik::cli::CliEnv env;
     env.stderrIsTerminal = isatty(STDERR_FILENO) == 1;
+    env.stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
     return tarvik::cli::RunCli(argc, argv, std::cin, std::cout, std::cerr, env);
 }

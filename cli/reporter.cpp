@@ -16,11 +16,13 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-Reporter::Reporter(std::ostream& out, std::ostream& err, bool quiet, bool terminal)
+Reporter::Reporter(std::ostream& out, std::ostream& err, bool quiet, bool terminal,
+                   bool stdoutTerminal)
     : out_(out),
       err_(err),
       quiet_(quiet),
       terminal_(terminal),
+      stdoutTerminal_(stdoutTerminal),
       start_(std::chrono::steady_clock::now()),
       lastDraw_(start_) {}
 
@@ -28,7 +30,9 @@ void Reporter::Line(std::string_view text) {
     if (quiet_) {
         return;
     }
-    ClearProgress();
+    if (stdoutTerminal_) {
+        ClearProgress();
+    }
     out_ << text << '\n';
 }
 
@@ -36,7 +40,9 @@ void Reporter::Text(std::string_view text) {
     if (quiet_) {
         return;
     }
-    ClearProgress();
+    if (stdoutTerminal_) {
+        ClearProgress();
+    }
     out_ << text;
 }
 
@@ -71,7 +77,7 @@ void Reporter::Progress(std::uint64_t done, std::uint64_t total) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now - start_ < kBarDelay || (barShown_ && now - lastDraw_ < kRedrawInterval)) {
+    if (now - start_ < kBarDelay || (drawn_ && now - lastDraw_ < kRedrawInterval)) {
         return;
     }
     lastDraw_ = now;
@@ -85,6 +91,7 @@ void Reporter::Progress(std::uint64_t done, std::uint64_t total) {
     out_.flush();
     err_ << bar << std::flush;
     barShown_ = true;
+    drawn_ = true;
 }
 
 void Reporter::ClearProgress() {

@@ -17,7 +17,9 @@ namespace tarvik::cli {
 
 class Reporter {
   public:
-    Reporter(std::ostream& out, std::ostream& err, bool quiet, bool terminal);
+    // `terminal`: standard error is a terminal (the bar may show there);
+    // `stdoutTerminal`: standard output shares it, so lines clear the bar first.
+    Reporter(std::ostream& out, std::ostream& err, bool quiet, bool terminal, bool stdoutTerminal);
 
     // A result line on standard output (silenced by --quiet).
     void Line(std::string_view text);
@@ -45,10 +47,12 @@ class Reporter {
     std::ostream& err_;
     bool quiet_;
     bool terminal_;
+    bool stdoutTerminal_;
     ExitStatus status_ = kExitOk;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
     bool barShown_ = false;
+    bool drawn_ = false;  // drawn at least once: later draws are throttled
 };
 
 // The path as the user wrote it (or as the directory expansion built it).
