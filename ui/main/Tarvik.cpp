@@ -552,9 +552,13 @@ void Tarvik::Log_Files() {
         logDir_->setWindowTitle(QStringLiteral("Logging: ") + RomDirPath);
     }
 
+    // The scan lets no events through, so the cover's own cursor would not
+    // show until it ends: the hourglass is set for the whole program instead.
+    QGuiApplication::setOverrideCursor(art::HourglassCursor());
     StatusObserver observer(*this);
     const catalogue::ScanResult result =
         catalogue::ScanDirectory(fsDir, CheckFixOn != kTrue, &observer);
+    QGuiApplication::restoreOverrideCursor();
     QStringList names;
     names.reserve(static_cast<qsizetype>(result.names.size()));
     for (const std::string& name : result.names) {

@@ -729,6 +729,60 @@ class MainWindowTest : public QObject {
         QCOMPARE(s->pos(), before);
     }
 
+    void directoryListShowsAncestorsThenSubdirectories() {
+        TempDir dir;
+        for (const char* name : {"beta", "Alpha", "gamma", ".hidden"}) {
+            fs::create_directory(dir / name);
+        }
+        WriteRom(dir / "file.gb");
+        tarvik::ui::DirList dirs;
+        QVERIFY(dirs.setPath(Q(dir.path())));
+        QVERIFY(!dirs.setPath(Q(dir / "file.gb")));
+        QCOMPARE(dirs.path(), Q(dir.path()));
+
+        QStringList texts;
+        QList<int> levels;
+        for (int i = 0; i < dirs.count(); ++i) {
+            texts << dirs.item(i)->text();
+            levels << dirs.item(i)->data(tarvik::ui::DirList::kLevelRole).toInt();
+        }
+        // "/", each ancestor, the directory itself; then its subdirectories.
+        const int ancestors = static_cast<int>(std::distance(dir.path().begin(), dir.path().end()));
+        QCOMPARE(texts.size(), ancestors + 3);
+        QCOMPARE(texts.first(), QDir::rootPath());
+        QCOMPARE(texts.mid(ancestors - 1),
+                 QStringList({Q(dir.path().filename()), "Alpha", "beta", "gamma"}));
+        for (int i = 0; i < ancestors; ++i) {
+            QCOMPARE(levels[i], i);
+        }
+        QCOMPARE(levels.mid(ancestors), QList<int>({ancestors, ancestors, ancestors}));
+        QCOMPARE(dirs.currentItem()->text(), Q(dir.path().filename()));
+    }
+
+    void driveListHoldsTheUsualVolumes() {
+        QStringList roots;
+        for (const tarvik::ui::Volume& volume : tarvik::ui::MountedVolumes()) {
+            roots << volume.rootPath;
+        }
+        for (const QString& path : {QDir::rootPath(), QDir::homePath(), QDir::currentPath()}) {
+            QVERIFY2(roots.contains(tarvik::ui::VolumeOf(path)), qPrintable(path));
+        }
+        QVERIFY(!tarvik::ui::VolumeUsable(QStringLiteral("/no/such/volume")));
+    }
+
+    void fileListMenuOffersTheFilter() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        QTest::mousePress(s->List1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(s->dropMenus().FileProp->isVisible());
+        QVERIFY(s->dropMenus().mnutrueroms->isChecked());
+        QCOMPARE(s->dropMenus().mnutrueroms->text(), QStringLiteral("Show Only ROMs"));
+        s->dropMenus().FileProp->close();
+        QVERIFY(s->List1->selectedItems().isEmpty());  // the right button selects nothing
+    }
+
   private:
     void checkTarvikOn(const fs::path& dir, bool selected, bool onn, bool fileCommands,
                        bool listing) {
