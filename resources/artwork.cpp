@@ -605,6 +605,10 @@ void DrawHand(QPainter& p, qreal scale) {
     p.drawLine(QPointF(8, 10), QPointF(8, 14));
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
 // A borderless window still needs an edge against the desktop: a raised
 // two-pixel rim around the whole picture.
 void DrawWindowEdge(QPainter& p, QSize size) {
@@ -626,10 +630,6 @@ void DrawWindowEdge(QPainter& p, QSize size) {
     }
     p.restore();
 }
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
 
 QColor BackColour() {
     return QColor(0, 0, 48);
@@ -836,6 +836,19 @@ QPixmap StatusBackground() {
         DrawBevelFrame(p, QRect(17, 47, 286, 23), 3);  // bar
         DrawWindowEdge(p, size);
     });
+}
+
+QPixmap WindowBackground(QSize size, const QString& heading, int headingHeight, quint32 seed) {
+    return Cached(KeyOf("window", size, static_cast<int>(seed % 100000u),
+                        heading + QLatin1Char('/') + QString::number(headingHeight)),
+                  size, [&](QPainter& p) {
+                      DrawMarble(p, QRect(QPoint(), size), seed);
+                      if (!heading.isEmpty()) {
+                          DrawMetallicTitle(p, QRect(8, 4, size.width() - 16, headingHeight),
+                                            heading, headingHeight * 8 / 10);
+                      }
+                      DrawWindowEdge(p, size);
+                  });
 }
 
 QPixmap ButtonFace(const QString& caption, QSize size, FaceState state) {

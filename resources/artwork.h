@@ -28,6 +28,11 @@ QPixmap MainBackground(QSize size = {598, 433});
 QPixmap WarningBackground();  // 442 x 197
 QPixmap ErrorBackground();    // 442 x 197
 QPixmap StatusBackground();   // 320 x 83
+// A background for any other window of the program: marble, the raised
+// window edge and, when given, a metallic heading across the top
+// `headingHeight` pixels. Cached per size, heading and seed.
+QPixmap WindowBackground(QSize size, const QString& heading = QString(), int headingHeight = 48,
+                         quint32 seed = 0xB0A7u);
 
 // A whole picture button of `size`: light grey face, bevel, black caption.
 enum class FaceState { Normal, Pressed, Disabled };
@@ -64,6 +69,9 @@ void DrawMarble(QPainter& painter, const QRect& rect, quint32 seed);
 // top-left, dark bottom-right) falling into an inset well, the inside
 // darkened slightly so that text on it stays readable.
 void DrawBevelFrame(QPainter& painter, const QRect& rect, int depth = 3);
+
+// The raised two-pixel rim around a whole borderless window picture.
+void DrawWindowEdge(QPainter& painter, QSize size);
 
 // Silver and steel gradient lettering with a dark outline and a soft glow of
 // `glow`, centred in `rect` (shrunk to fit when `pixelSize` is too large).

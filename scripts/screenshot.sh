@@ -5,7 +5,8 @@
 #   scripts/screenshot.sh [-B BUILD_DIR] [-o OUT_DIR] [NAME...]
 #
 # NAME is one of
-#   Warning Error LogDir MainBackground Sheet   (drawn by tarvik_gallery)
+#   Warning Error LogDir MainBackground WindowBackground Sheet
+#                                               (drawn by tarvik_gallery)
 #   Main                                        (the program itself, app/tarvik)
 # and defaults to all of them. BUILD_DIR defaults to build/debug (configured
 # when missing); OUT_DIR defaults to build/screenshots. Each picture is written
@@ -25,21 +26,21 @@ while getopts "B:o:h" opt; do
     case "$opt" in
         B) BUILD_DIR=$OPTARG ;;
         o) OUT_DIR=$OPTARG ;;
-        h) sed -n '2,16p' "$0"; exit 0 ;;
+        h) sed -n '2,17p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
-    NAMES=(Warning Error LogDir MainBackground Sheet Main)
+    NAMES=(Warning Error LogDir MainBackground WindowBackground Sheet Main)
 fi
 
 GALLERY_NAMES=()
 PROGRAM_NAMES=()
 for name in "${NAMES[@]}"; do
     case "$name" in
-        Warning | Error | LogDir | MainBackground | Sheet) GALLERY_NAMES+=("$name") ;;
+        Warning | Error | LogDir | MainBackground | WindowBackground | Sheet) GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;
     esac

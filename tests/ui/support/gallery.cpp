@@ -1,6 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
-// Names: Warning Error LogDir MainBackground Sheet (default: these) and
+// Names: Warning Error LogDir MainBackground WindowBackground Sheet
+// (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -151,8 +152,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"), QStringLiteral("Error"), QStringLiteral("LogDir"),
-                 QStringLiteral("MainBackground"), QStringLiteral("Sheet")};
+        names = {QStringLiteral("Warning"),          QStringLiteral("Error"),
+                 QStringLiteral("LogDir"),           QStringLiteral("MainBackground"),
+                 QStringLiteral("WindowBackground"), QStringLiteral("Sheet")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -174,6 +176,11 @@ int main(int argc, char** argv) {
         {QStringLiteral("MainBackground"),
          [&] { return Save(art::MainBackground(), dir, QStringLiteral("MainBackground")); }},
         {QStringLiteral("Sheet"), [&] { return ShootSheet(dir); }},
+        {QStringLiteral("WindowBackground"),
+         [&] {
+             return Save(art::WindowBackground({298, 277}, QStringLiteral("Tarvik"), 60), dir,
+                         QStringLiteral("WindowBackground"));
+         }},
         {QStringLiteral("Icons"), [&] { return WriteIcons(dir); }},
     };
     int failures = 0;
