@@ -76,7 +76,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     std::string renameName;
     rename->add_flag("--fix-checksums", renameFix, "Repair the checksums afterwards");
     rename->add_option("FILE", renameFile, "Image file")->required();
-    rename->add_option("NAME", renameName, "New internal name (16 characters, 15 on colour)")
+    rename
+        ->add_option("NAME", renameName,
+                     "New internal name (16 characters, 15 on colour); put -- before a name "
+                     "that starts with -")
         ->required();
 
     // header add / header remove
