@@ -89,12 +89,12 @@ const std::vector<SeamCase>& SeamCases() {
     return cases;
 }
 
-class WriteFailure : public ::testing::TestWithParam<SeamCase> {
+class CliWriteFailure : public ::testing::TestWithParam<SeamCase> {
   protected:
     void TearDown() override { core::test_seam::Reset(); }
 };
 
-TEST_P(WriteFailure, LeavesTheFileAsItWas) {
+TEST_P(CliWriteFailure, LeavesTheFileAsItWas) {
     const SeamCase& c = GetParam();
     TempDir tmp;
     WriteFile(tmp / "game.gb", c.input);
@@ -115,10 +115,10 @@ TEST_P(WriteFailure, LeavesTheFileAsItWas) {
     EXPECT_EQ(names, (std::vector<std::string>{"game.gb", "p.ips"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure, ::testing::ValuesIn(SeamCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, CliWriteFailure, ::testing::ValuesIn(SeamCases()),
                          [](const ::testing::TestParamInfo<SeamCase>& p) { return p.param.name; });
 
-TEST(Conventions, VersionNamesTheProgramAndTheBuild) {
+TEST(CliConventions, VersionNamesTheProgramAndTheBuild) {
     TempDir tmp;
     for (const auto& run :
          {RunCliInProcess(tmp.path(), {"--version"}), RunCliBinary(tmp.path(), {"--version"})}) {
@@ -128,7 +128,7 @@ TEST(Conventions, VersionNamesTheProgramAndTheBuild) {
     }
 }
 
-TEST(Conventions, HelpForTheProgramAndForEachCommand) {
+TEST(CliConventions, HelpForTheProgramAndForEachCommand) {
     TempDir tmp;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, "verify"},

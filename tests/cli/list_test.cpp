@@ -150,9 +150,9 @@ const std::vector<ListCase>& ListCases() {
     return cases;
 }
 
-class ListCommand : public ::testing::TestWithParam<ListCase> {};
+class CliList : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(ListCommand, WritesTheWindowedProgramsListing) {
+TEST_P(CliList, WritesTheWindowedProgramsListing) {
     const ListCase& c = GetParam();
     TempDir tmp;
     FillRoms(tmp / "roms");
@@ -183,10 +183,10 @@ TEST_P(ListCommand, WritesTheWindowedProgramsListing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListCommand, ::testing::ValuesIn(ListCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, CliList, ::testing::ValuesIn(ListCases()),
                          [](const ::testing::TestParamInfo<ListCase>& p) { return p.param.name; });
 
-TEST(ListCommand, DefaultsToTheProgramDirectory) {
+TEST(CliList, DefaultsToTheProgramDirectory) {
     TempDir tmp;
     FillRoms(tmp / "roms");
     fs::create_directories(tmp / "program");
@@ -200,7 +200,7 @@ TEST(ListCommand, DefaultsToTheProgramDirectory) {
     EXPECT_FALSE(fs::exists(tmp / "data"));
 }
 
-TEST(ListCommand, FallsBackToTheUserDataDirectory) {
+TEST(CliList, FallsBackToTheUserDataDirectory) {
     TempDir tmp;
     FillRoms(tmp / "roms");
     WriteFile(tmp / "file", Bytes(1, 0));
@@ -213,7 +213,7 @@ TEST(ListCommand, FallsBackToTheUserDataDirectory) {
     EXPECT_TRUE(fs::exists(tmp / "data" / "Tarvik.LST"));
 }
 
-TEST(ListCommand, RefusesAnOutputThatIsNoDirectory) {
+TEST(CliList, RefusesAnOutputThatIsNoDirectory) {
     TempDir tmp;
     FillRoms(tmp / "roms");
     const auto run = RunCliInProcess(tmp.path(), {"list", "-o", "missing", "roms"});
@@ -222,7 +222,7 @@ TEST(ListCommand, RefusesAnOutputThatIsNoDirectory) {
     EXPECT_EQ(run.err.rfind("missing: ", 0), 0u) << run.err;
 }
 
-TEST(ListCommand, ThroughTheBuiltProgramWithThePasswordOnStandardInput) {
+TEST(CliList, ThroughTheBuiltProgramWithThePasswordOnStandardInput) {
     TempDir tmp;
     FillRoms(tmp / "roms");
     fs::create_directories(tmp / "out");

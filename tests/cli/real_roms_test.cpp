@@ -54,7 +54,7 @@ std::vector<ManifestRow> ReadManifest(const fs::path& root) {
     return rows;
 }
 
-TEST(RealRoms, VerifyMatchesTheManifestAndFixChangesOnlyTheChecksumBytes) {
+TEST(CliRealRoms, VerifyMatchesTheManifestAndFixChangesOnlyTheChecksumBytes) {
     const fs::path root = SharedRomsRoot();
     if (root.empty()) {
         GTEST_SKIP() << "the shared image collection is not beside the project";
