@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/header_cache.h"
 #include "catalogue/listing_writers.h"
 #include "core/header.h"
 #include "core/licensee.h"
@@ -137,9 +138,22 @@ std::string_view ListingMegabitText(std::uint8_t romSizeCode) {
                                                      : std::string_view{};
 }
 
-EntryRead ReadListingEntry(const std::filesystem::path& dir, const std::string& name) {
+namespace {
+
+// `dirFd` is the listed directory opened once for the whole run, or -1.
+EntryRead ReadEntry(int dirFd, const std::filesystem::path& dir, const std::string& name) {
     EntryRead read;
-    const auto info = core::ReadCartridgeInfo(dir / name);
+    std::optional<core::CartridgeInfo> remembered;
+    if (detail::HasRememberedHeaders()) {
+        struct stat st {};
+        const int status =
+            dirFd >= 0 ? fstatat(dirFd, name.c_str(), &st, 0) : stat((dir / name).c_str(), &st);
+        if (status == 0 && S_ISREG(st.st_mode)) {
+            remembered = detail::RememberedInfo(st);
+        }
+    }
+    const auto info = remembered ? core::Result<core::CartridgeInfo>(std::move(*remembered))
+                                 : core::ReadCartridgeInfo(dir / name);
     if (!info) {
         read.entry = InvalidEntry(name);
         return read;
@@ -160,6 +174,29 @@ EntryRead ReadListingEntry(const std::filesystem::path& dir, const std::string& 
     entry.MegaBit = std::string(ListingMegabitText(info->romSizeCode));
     entry.RomType = std::string(core::CartTypeText(info->cartType));
     return read;
+}
+
+class DirFd {
+  public:
+    explicit DirFd(const std::filesystem::path& dir)
+        : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~DirFd() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    DirFd(const DirFd&) = delete;
+    DirFd& operator=(const DirFd&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+EntryRead ReadListingEntry(const std::filesystem::path& dir, const std::string& name) {
+    return ReadEntry(-1, dir, name);
 }
 
 void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
@@ -187,6 +224,7 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
     std::vector<ListingEntry> entries;
     entries.reserve(names.size());
     const auto lastIndex = static_cast<std::int64_t>(names.size()) - 1;
+    const DirFd dirFd(dir);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (observer != nullptr) {
             observer->progress(i, lastIndex);
@@ -195,7 +233,7 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
                 return result;
             }
         }
-        EntryRead read = ReadListingEntry(dir, names[i]);
+        EntryRead read = ReadEntry(dirFd.get(), dir, names[i]);
         if (read.lengthFailed && observer != nullptr) {
             observer->lengthFailed(i);
         }

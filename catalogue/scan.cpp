@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/header_cache.h"
 #include "core/header.h"
 
 namespace tarvik::catalogue {
@@ -44,24 +45,33 @@ struct Entry {
 enum class Look { Skip, List, Fail };
 
 // True when the 48 logo bytes at the image's logo offset have the right sum.
-// A file that cannot be opened or read is simply no image.
-bool LogoMatches(int dirFd, const std::string& name, std::uint32_t copierOffset) {
+// A file that cannot be opened or read is simply no image. The one read
+// takes the rest of the header too (same cost), for a listing that follows.
+bool LogoMatches(int dirFd, const std::string& name, const struct stat& st,
+                 std::uint32_t copierOffset) {
     const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return false;
     }
-    std::array<std::uint8_t, core::offsets::kLogoSize> logo{};
+    detail::CachedHeader header{};
     const auto offset = static_cast<off_t>(copierOffset + core::offsets::kLogo);
     ssize_t got = 0;
     do {
-        got = pread(fd, logo.data(), logo.size(), offset);
+        got = pread(fd, header.data(), header.size(), offset);
     } while (got < 0 && errno == EINTR);
     close(fd);
     if (got <= 0) {
         return false;
     }
-    return core::LogoSum(std::span(logo.data(), static_cast<std::size_t>(got))) ==
-           core::kValidLogoSum;
+    const auto logoBytes =
+        std::min<std::size_t>(static_cast<std::size_t>(got), core::offsets::kLogoSize);
+    if (core::LogoSum(std::span(header.data(), logoBytes)) != core::kValidLogoSum) {
+        return false;
+    }
+    if (static_cast<std::size_t>(got) == header.size()) {
+        detail::RememberHeader(st, header);
+    }
+    return true;
 }
 
 Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms) {
@@ -90,7 +100,7 @@ Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms) {
     if (length < kMinRomLength || !copierOffset) {
         return Look::Skip;
     }
-    return LogoMatches(dirFd, entry.name, *copierOffset) ? Look::List : Look::Skip;
+    return LogoMatches(dirFd, entry.name, st, *copierOffset) ? Look::List : Look::Skip;
 }
 
 unsigned char Fold(unsigned char c) {
@@ -151,6 +161,9 @@ std::string RomDirPathFor(const std::filesystem::path& dir) {
 ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
                          ScanObserver* observer) {
     ScanResult result;
+    if (showOnlyRoms) {
+        detail::ForgetHeaders();
+    }
     DirHandle handle(dir);
     if (!handle.ok()) {
         result.status = ScanStatus::Unreadable;

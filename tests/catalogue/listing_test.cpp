@@ -372,6 +372,26 @@ TEST(CreateListing, StopOrFailureLeavesTheOldListingAlone) {
     EXPECT_EQ(DirectoryNames(out.path()), (std::vector<std::string>{"Tarvik.LST", "file"}));
 }
 
+TEST(CreateListing, ReadsAFileChangedSinceTheScan) {
+    TempDir dir;
+    TempDir out;
+    WriteFile(dir / "game.gb", BuildRom(Spec("BEFORE")));
+    WriteFile(dir / "moved.gb", BuildRom(Spec("MOVED BEFORE")));
+    ASSERT_EQ(ScanDirectory(dir.path(), true).names.size(), 2u);
+
+    WriteFile(dir / "game.gb", BuildRom(Spec("AFTER")));  // same length, rewritten in place
+    WriteFile(dir / "other", BuildRom(Spec("MOVED AFTER")));
+    fs::rename(dir / "other", dir / "moved.gb");  // another file under the same name
+
+    const auto result =
+        CreateListing(dir.path(), {"game.gb", "moved.gb"}, ListingOptions{}, out.path());
+    ASSERT_EQ(result.status, ListingStatus::Ok);
+    const auto lines = Lines(ReadText(result.path));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[11].substr(14, 16), "AFTER           ");
+    EXPECT_EQ(lines[12].substr(14, 16), "MOVED AFTER     ");
+}
+
 // ---------------------------------------------------------------- golden files
 
 // A small collection with one of each kind of file the listing meets.
@@ -415,6 +435,9 @@ TEST_P(GoldenListing, MatchesByteForByte) {
     TempDir dir;
     TempDir out;
     BuildGoldenFixture(dir.path());
+    // The filtered scan leaves the headers it read for the listing; the
+    // unfiltered one gives the names, so both ways of reading are in the file.
+    ASSERT_EQ(ScanDirectory(dir.path(), true).names.size(), 7u);
     const ScanResult scan = ScanDirectory(dir.path(), false);
     ASSERT_EQ(scan.status, ScanStatus::Ok);
 
