@@ -44,6 +44,10 @@ constexpr std::string_view kLogoFailed = "Unable to write the boot logo";
 constexpr std::string_view kFileIncorrect = "File is incorrect!";
 constexpr std::string_view kPadQuestion = "Copier Image incorrect, Pad image?";
 constexpr std::string_view kIpsCompleted = "IPS Patching Completed.";
+// The windowed program offers the checksum repair after a rename and after an
+// attempt repair; without --fix-checksums the answer is no.
+constexpr std::string_view kChecksumsNotRepaired =
+    "checksums not repaired (--fix-checksums repairs them)";
 
 std::string Message(std::string_view operation, std::string_view reason) {
     if (operation.empty()) {
@@ -540,6 +544,9 @@ void RunRename(const fs::path& file, const std::string& nameUtf8, bool fixChecks
         const auto newName = core::CleanGameName(raw, info->cgbFlag);
         rep.Line(ShowPath(file) + ": name \"" + Utf8(TrimRight(info->gameName)) + "\" -> \"" +
                  Utf8(TrimRight(newName)) + "\"");
+        if (!fixChecksums) {
+            rep.Notice(file, kChecksumsNotRepaired);
+        }
     }
     if (fixChecksums && FixFile(file, FixMode::Repair, rep) != Outcome::Done && undo) {
         undo->Restore(rep);
@@ -730,7 +737,9 @@ void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecks
             rep.Notice(file, "\"" + std::string(kPadQuestion) + "\" answered no (--pad pads it)");
         }
     }
-    if (fixChecksums && FixFile(file, FixMode::Repair, rep) != Outcome::Done) {
+    if (!fixChecksums) {
+        rep.Notice(file, kChecksumsNotRepaired);
+    } else if (FixFile(file, FixMode::Repair, rep) != Outcome::Done) {
         undo->Restore(rep);
     }
 }
