@@ -40,6 +40,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         "tarvik-cli"};
     app.set_version_flag("--version", kVersion, "Print the version and exit");
     app.fallthrough();
+    app.footer(
+        "Exit status: 0 success; 1 a file is not a valid Game Boy image (nothing was written to "
+        "it) or verify found a wrong checksum; 2 usage error, unreadable or unwritable file, "
+        "malformed patch, refused operation or any other failure. With several files every file "
+        "is tried and the highest status wins.");
     bool quiet = false;
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
 
@@ -160,7 +165,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         ->excludes(serverOpt)
         ->excludes(folderOpt)
         ->excludes(passwordOpt);
-    auto* outOpt = list->add_option("-o,--output", listOut, "Directory to write the listing into");
+    auto* outOpt =
+        list->add_option("-o,--output", listOut,
+                         "Directory to write the listing into (default: the program's directory, "
+                         "else the per-user data directory)");
     list->add_option("DIR", listDir, "Directory to list")->required();
 
     try {

@@ -489,7 +489,8 @@ void RunRename(const fs::path& file, const std::string& nameUtf8, bool fixChecks
     // unopenable file gets the same answer there.
     auto length = core::FileLength(file);
     if (!length) {
-        rep.Fail(file, Message(kFileIncorrect, Reason(length.error(), file)), kExitFailure);
+        rep.Fail(file, std::string(kFileIncorrect) + " (" + Reason(length.error(), file) + ")",
+                 kExitFailure);
         return;
     }
     if (*length < core::kMinRenameLength) {
