@@ -237,6 +237,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         rep.UsageError(e.what());
     }
     out.flush();
+    if (!out) {
+        // A result that did not arrive (a full disk behind a redirection) is a failure.
+        rep.UsageError("standard output could not be written");
+    }
     return rep.status();
 }
 
