@@ -84,8 +84,11 @@ bool VolumeUsable(const QString& rootPath) {
     if (rootPath.isEmpty() || !QFileInfo(rootPath).isDir()) {
         return false;
     }
+    // A mount point whose volume went away is a plain directory of the volume
+    // below it: it is usable only while it is still the root of a volume.
     QStorageInfo info(rootPath);
-    return info.isValid() && info.isReady();
+    return info.isValid() && info.isReady() &&
+           QDir::cleanPath(info.rootPath()) == QDir::cleanPath(rootPath);
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {

@@ -22,7 +22,7 @@ QList<Volume> MountedVolumes();
 // (yet) belongs to the volume of its nearest existing ancestor.
 QString VolumeOf(const QString& path);
 
-// True while the volume at `rootPath` is mounted and ready to be read.
+// True while a volume is mounted at `rootPath` and ready to be read.
 bool VolumeUsable(const QString& rootPath);
 
 class DriveList : public QComboBox {

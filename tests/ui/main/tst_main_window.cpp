@@ -549,9 +549,18 @@ class MainWindowTest : public QObject {
         qDeleteAll(tools);
     }
 
+    void goneDriveWarnsAndReturnsToTheProgramsDrive_data() {
+        QTest::addColumn<bool>("mountPointLeft");
+        QTest::newRow("mount point gone") << false;
+        QTest::newRow("mount point left empty") << true;
+    }
     void goneDriveWarnsAndReturnsToTheProgramsDrive() {
+        QFETCH(bool, mountPointLeft);
         TempDir dir;
         WriteRom(dir / "a.gb");
+        if (mountPointLeft) {
+            fs::create_directory(dir / "unmounted");
+        }
         Session s(dir.path());
         s->StartUp();
         const QString gone = Q(dir / "unmounted");
