@@ -37,7 +37,8 @@ int main(int argc, char* argv[]) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
 
-    // A first run warms the page cache; the second is the one measured.
+    // A first run warms the page cache (and draws the artwork once); the second
+    // is the one reported.
     double startup = 0;
     double refresh = 0;
     for (int run = 0; run < 2; ++run) {
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
         const auto t2 = Clock::now();
         startup = ms(t1 - t0);
         refresh = ms(t2 - t1);
+        std::printf("run %d: start-up %.1f ms, refresh %.1f ms\n", run + 1, startup, refresh);
         if (window.List1->count() != count || !window.isEnabled()) {
             std::fprintf(stderr, "unexpected state: %d entries\n", window.List1->count());
             return 1;
