@@ -4,8 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <ostream>
 #include <random>
-#include <sstream>
+#include <streambuf>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,8 +53,9 @@ const std::string& KeyOf(const ListingEntry& entry, SortKey key) {
 
 // The listing goes to a hidden temporary file beside its final name and
 // replaces the old listing by a rename once it is complete, so a stopped or
-// failed run never leaves a half-written listing behind.
-class TempListing {
+// failed run never leaves a half-written listing behind. The writers stream
+// straight into it through this buffer.
+class TempListing : public std::streambuf {
   public:
     // A page that carries a password is made readable by its owner only.
     TempListing(const std::filesystem::path& outDir, bool ownerOnly) {
@@ -68,8 +70,9 @@ class TempListing {
             }
         }
         created_ = fd_ >= 0;
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
-    ~TempListing() {
+    ~TempListing() override {
         if (fd_ >= 0) {
             close(fd_);
         }
@@ -82,10 +85,37 @@ class TempListing {
 
     bool ok() const { return fd_ >= 0; }
 
-    bool Commit(std::string_view content, const std::filesystem::path& target) {
-        const char* p = content.data();
-        std::size_t left = content.size();
-        while (left > 0) {
+    bool Commit(const std::filesystem::path& target) {
+        if (!Drain() || fsync(fd_) != 0) {
+            return false;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0 || std::rename(path_.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+
+  protected:
+    int_type overflow(int_type ch) override {
+        if (!Drain()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+  private:
+    bool Drain() {
+        const char* p = pbase();
+        auto left = static_cast<std::size_t>(pptr() - pbase());
+        while (left > 0 && fd_ >= 0) {
             const ssize_t n = write(fd_, p, left);
             if (n < 0) {
                 if (errno == EINTR) {
@@ -96,22 +126,11 @@ class TempListing {
             p += n;
             left -= static_cast<std::size_t>(n);
         }
-        if (fsync(fd_) != 0) {
-            return false;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) {
-            return false;
-        }
-        if (std::rename(path_.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        committed_ = true;
-        return true;
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return left == 0 && fd_ >= 0;
     }
 
-  private:
+    std::array<char, 1 << 16> buffer_{};
     std::filesystem::path path_;
     int fd_ = -1;
     bool created_ = false;
@@ -241,7 +260,14 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
     }
     SortListing(entries, options.sortKey);
 
-    std::ostringstream out(std::ios::binary);
+    const bool secret = options.format == ListingFormat::Html && options.htmlLink != "no" &&
+                        LinkHasPassword(options.htmlLink);
+    TempListing temp(outDir, secret);
+    if (!temp.ok()) {
+        result.status = ListingStatus::WriteFailed;
+        return result;
+    }
+    std::ostream out(&temp);
     const bool complete = options.format == ListingFormat::Html
                               ? WriteHtmlListing(out, entries, options, observer)
                               : WriteTextListing(out, entries, options, observer);
@@ -249,14 +275,7 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
         result.status = ListingStatus::Stopped;
         return result;
     }
-    if (!out) {
-        result.status = ListingStatus::WriteFailed;
-        return result;
-    }
-    const bool secret = options.format == ListingFormat::Html && options.htmlLink != "no" &&
-                        LinkHasPassword(options.htmlLink);
-    TempListing temp(outDir, secret);
-    if (!temp.ok() || !temp.Commit(out.view(), result.path)) {
+    if (!out || !temp.Commit(result.path)) {
         result.status = ListingStatus::WriteFailed;
         return result;
     }
