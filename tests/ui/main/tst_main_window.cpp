@@ -671,6 +671,23 @@ class MainWindowTest : public QObject {
         QVERIFY(s->warningWindow().isHidden());
     }
 
+    void unreadableDirectoryGivesAnEmptyListQuietly() {
+        TempDir dir;
+        fs::create_directory(dir / "gone");
+        WriteRom(dir / "gone" / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        ActivateDir(s->Dir1, "gone");
+        QCOMPARE(s->List1->count(), 1);
+        fs::remove_all(dir / "gone");
+
+        s->Log_Files();
+        QCOMPARE(s->List1->count(), 0);
+        QCOMPARE(TopLevel(QStringLiteral("Warning")), nullptr);
+        QVERIFY(s->isEnabled());
+        QVERIFY(!s->List1->isHidden());
+    }
+
     void showOnlyRomsSwitchesTheFilter() {
         TempDir dir;
         WriteRom(dir / "a.gb");
