@@ -223,11 +223,21 @@ void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
         return;  // the file list's own order
     }
     // std::string compares bytes as unsigned characters, so "\xBC" (¼) sorts
-    // after the digits, as the listing's binary order wants.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [key](const ListingEntry& a, const ListingEntry& b) {
-                         return KeyOf(a, key) < KeyOf(b, key);
-                     });
+    // after the digits, as the listing's binary order wants. The order is
+    // found on indices, then the entries move once.
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&entries, key](std::size_t a, std::size_t b) {
+        return KeyOf(entries[a], key) < KeyOf(entries[b], key);
+    });
+    std::vector<ListingEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(entries[i]));
+    }
+    entries = std::move(sorted);
 }
 
 std::string_view ListingFileName(ListingFormat format) {

@@ -1,5 +1,6 @@
 #include "catalogue/listing_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -18,10 +19,21 @@ void Line(std::ostream& out, const Parts&... parts) {
 }
 
 // Cut to `width` characters or filled with spaces up to it.
-std::string Fit(std::string_view text, std::size_t width) {
-    std::string fitted(text.substr(0, width));
-    fitted.resize(width, ' ');
-    return fitted;
+struct Fit {
+    std::string_view text;
+    std::size_t width;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fit& field) {
+    constexpr std::string_view kSpaces = "                                ";  // 32
+    const std::string_view shown = field.text.substr(0, field.width);
+    out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    for (std::size_t pad = field.width - shown.size(); pad > 0;) {
+        const std::size_t n = pad < kSpaces.size() ? pad : kSpaces.size();
+        out.write(kSpaces.data(), static_cast<std::streamsize>(n));
+        pad -= n;
+    }
+    return out;
 }
 
 bool RowAllowed(ListingObserver* observer, std::size_t index) {
@@ -199,12 +211,13 @@ bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entrie
             return false;
         }
         const ListingEntry& entry = entries[i];
-        std::string name = Fit(detail::ListingText(entry.FileName), 11);
+        std::string name = detail::ListingText(entry.FileName);
+        name.resize(std::min<std::size_t>(name.size(), 11));
         detail::UpperCaseCp1252(name);
-        out << ' ' << name << "  " << Fit(entry.RomName, 16) << "  " << Fit(entry.LicenseeText, 31)
-            << "  ";
+        out << ' ' << Fit{name, 11} << "  " << Fit{entry.RomName, 16} << "  "
+            << Fit{entry.LicenseeText, 31} << "  ";
         if (options.romTypeColumn) {
-            Line(out, Fit(entry.MegaBit, 8), "  ", entry.RomType);
+            Line(out, Fit{entry.MegaBit, 8}, "  ", entry.RomType);
         } else {
             Line(out, entry.MegaBit);
         }
