@@ -116,20 +116,20 @@ class Patch {
 
 const Bytes kGame = Rom();                      // "TESTGAME", 32,768 bytes, checksums right
 const Bytes kStale = Set(kGame, 0x134, {'X'});  // both checksums wrong
-const Bytes kStaleFixed = Rom([](RomSpec& s) { s.title = "XESTGAME"; });
+const Bytes kStaleFixed = Rom([](RomSpec& s) { s.title = std::string("XESTGAME"); });
 const Bytes kCopierGame = Rom([](RomSpec& s) { s.copierHeader = true; });
 const Bytes kJunk = Filled(33000, 0x41);  // fails the length test
 const Bytes kNoLogo = Filled(32768, 0);   // fails the logo test
 const Bytes kColor = Rom([](RomSpec& s) {
-    s.title = "COLORGAME";
+    s.title = std::string("COLORGAME");
     s.cgbFlag = 0xC0;
 });
 const Bytes kDual = Rom([](RomSpec& s) {
-    s.title = "DUALGAME";
+    s.title = std::string("DUALGAME");
     s.cgbFlag = 0x80;
 });
 const Bytes kPocket = Rom([](RomSpec& s) {
-    s.title = "POCKETMONSTERS!";
+    s.title = std::string("POCKETMONSTERS!");
     s.cgbFlag = 0x80;
     s.sgbFlag = 3;
     s.cartType = 0x1B;
@@ -226,10 +226,10 @@ const std::vector<Case>& Cases() {
          {"none.gb: no such file"}},
         {"info_directory_needs_r", {{"roms/a.gb", kGame}}, {"info", "roms"}, "", 2, {}, {"roms: "}},
         {"info_recursive",
-         {{"roms/b.gb", Rom([](RomSpec& s) { s.title = "B"; })},
-          {"roms/a.gb", Rom([](RomSpec& s) { s.title = "A"; })},
-          {"roms/Z.gb", Rom([](RomSpec& s) { s.title = "Z"; })},
-          {"roms/sub/c.gb", Rom([](RomSpec& s) { s.title = "C"; })},
+         {{"roms/b.gb", Rom([](RomSpec& s) { s.title = std::string("B"); })},
+          {"roms/a.gb", Rom([](RomSpec& s) { s.title = std::string("A"); })},
+          {"roms/Z.gb", Rom([](RomSpec& s) { s.title = std::string("Z"); })},
+          {"roms/sub/c.gb", Rom([](RomSpec& s) { s.title = std::string("C"); })},
           {"roms/.hidden/d.gb", kGame},
           {"roms/.e.gb", kGame},
           {"roms/notes.txt", Filled(20480, 'n')},
@@ -280,7 +280,7 @@ const std::vector<Case>& Cases() {
          0,
          {{"c.gb", Rom([](RomSpec& s) {
                s.copierHeader = true;
-               s.title = "XESTGAME";
+               s.title = std::string("XESTGAME");
            })}}},
         {"fix_copier_bytes_not_summed",
          {{"c.gb", Set(kCopierGame, 7, {0xEE})}},
@@ -342,7 +342,7 @@ const std::vector<Case>& Cases() {
          {"rename", "--fix-checksums", "game.gb", "ABC"},
          "rename_fix_checksums.out",
          0,
-         {{"game.gb", Rom([](RomSpec& s) { s.title = "ABC"; })}}},
+         {{"game.gb", Rom([](RomSpec& s) { s.title = std::string("ABC"); })}}},
         {"rename_sixteen",
          {{"game.gb", kGame}},
          {"rename", "game.gb", "SIXTEEN-LETTERS!"},

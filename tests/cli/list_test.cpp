@@ -34,18 +34,18 @@ Bytes Rom(const std::function<void(RomSpec&)>& edit) {
 void FillRoms(const fs::path& dir) {
     fs::create_directories(dir);
     WriteFile(dir / "b game.gb", Rom([](RomSpec& s) {
-                  s.title = "ALPHA";
+                  s.title = std::string("ALPHA");
                   s.romSizeCode = 5;
                   s.cartType = 0x1B;
                   s.oldLicensee = 0xA4;
               }));
     WriteFile(dir / "A.gb", Rom([](RomSpec& s) {
-                  s.title = "zeta";
+                  s.title = std::string("zeta");
                   s.romSizeCode = 1;
                   s.oldLicensee = 0x01;
               }));
     WriteFile(dir / "c.gbc", Rom([](RomSpec& s) {
-                  s.title = "MIDDLE";
+                  s.title = std::string("MIDDLE");
                   s.cgbFlag = 0x80;
                   s.cartType = 0x03;
                   s.copierHeader = true;
