@@ -21,8 +21,14 @@ std::optional<QString> FakeMessageBoxes::input(QWidget* /*parent*/, const QStrin
     if (inputs.empty()) {
         return std::nullopt;
     }
-    auto answer = inputs.front();
+    // Copied out piece by piece: GCC 12 at -O3 misreports a copied
+    // optional<QString> as maybe uninitialised.
+    const bool entered = inputs.front().has_value();
+    QString answer = entered ? *inputs.front() : QString();
     inputs.pop_front();
+    if (!entered) {
+        return std::nullopt;
+    }
     return answer;
 }
 
