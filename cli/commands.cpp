@@ -291,6 +291,19 @@ nlohmann::ordered_json InfoJson(const InfoRecord& record) {
     return j;
 }
 
+// One element of the JSON array, indented as it stands inside the array.
+std::string JsonElement(const nlohmann::ordered_json& object) {
+    const auto text = object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string element = "  ";
+    for (const char c : text) {
+        element += c;
+        if (c == '\n') {
+            element += "  ";  // JSON strings hold no raw line ends, so this only indents
+        }
+    }
+    return element;
+}
+
 // ---- IPS -------------------------------------------------------------------
 
 // Whether applying the records changes any byte of the image or its length.
@@ -432,7 +445,7 @@ std::vector<fs::path> ExpandPaths(const std::vector<std::string>& args, bool rec
 }
 
 void RunInfo(const std::vector<fs::path>& files, bool json, Reporter& rep) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    // Written file by file, so that a long batch holds one record at a time.
     bool first = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         rep.Progress(i, files.size());
@@ -457,18 +470,18 @@ void RunInfo(const std::vector<fs::path>& files, bool json, Reporter& rep) {
             rep.Raise(kExitFault);
         }
         if (json) {
-            array.push_back(InfoJson(record));
-            continue;
-        }
-        if (!first) {
-            rep.Text("\n");
+            rep.Text((first ? "[\n" : ",\n") + JsonElement(InfoJson(record)));
+        } else {
+            if (!first) {
+                rep.Text("\n");
+            }
+            PrintInfoText(record, rep);
         }
         first = false;
-        PrintInfoText(record, rep);
     }
     rep.ClearProgress();
     if (json) {
-        rep.Line(array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        rep.Text(first ? "[]\n" : "\n]\n");
     }
 }
 
