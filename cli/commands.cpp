@@ -691,6 +691,16 @@ void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecks
         rep.Fail(file, Message(kLogoFailed, Reason(length.error(), file)), kExitFailure);
         return;
     }
+    // The windowed program offers the repair only for files its list shows
+    // with the filter off; smaller files are not images a repair could save,
+    // and writing the logo would lengthen them.
+    if (*length < catalogue::kMinListedLength) {
+        rep.Fail(file,
+                 Message(kLogoFailed, "the file is shorter than " +
+                                          std::to_string(catalogue::kMinListedLength) + " bytes"),
+                 kExitFailure);
+        return;
+    }
     const std::uint32_t copierOffset = copierHeader ? core::kCopierHeaderSize : 0;
     const std::uint64_t logoBegin = copierOffset + off::kLogo;
     const std::uint64_t logoEnd = logoBegin + off::kLogoSize;

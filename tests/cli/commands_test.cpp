@@ -641,6 +641,14 @@ const std::vector<Case>& Cases() {
          {},
          {"odd.gb: after the repair"}},
 
+        {"repair_refuses_small_files",
+         {{"notes.txt", Filled(20479, 'n')}},
+         {"repair", "notes.txt"},
+         "",
+         2,
+         {},
+         {"notes.txt: Unable to write the boot logo: the file is shorter than 20480 bytes"}},
+
         // scan
         {"scan",
          {{"roms/b.gb", kGame},
