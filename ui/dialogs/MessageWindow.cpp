@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -150,6 +151,16 @@ void MessageWindow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape dismisses a message as a close request does.
+    if (event->key() == Qt::Key_Escape && isVisible()) {
+        answer(kOk);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRetry) {

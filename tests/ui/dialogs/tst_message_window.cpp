@@ -149,8 +149,20 @@ class MessageWindowTest : public QObject {
         QCOMPARE(enableCalls.back(), true);
     }
 
+    void closeRequestAnswersOk_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("desktop close") << false;
+        QTest::newRow("Escape key") << true;
+    }
     void closeRequestAnswersOk() {
-        AnswerLater([&] { window->close(); });
+        QFETCH(bool, escape);
+        AnswerLater([&] {
+            if (escape) {
+                QTest::keyClick(window->Command2, Qt::Key_Escape);
+            } else {
+                window->close();
+            }
+        });
         QCOMPARE(ShowMessage(*window, {QStringLiteral("Unable to Log Directory")}, true),
                  MessageWindow::kOk);
         QVERIFY(!window->isVisible());
