@@ -153,19 +153,20 @@ QImage MarbleImage(QSize size, quint32 seed) {
             // where the band crosses zero lies a vein, bright in its core.
             const float warp = Fractal(px / 170.0f + 3.0f, py / 170.0f, seed + 1u, 5) - 0.5f;
             const float rag = Turbulence(px / 70.0f, py / 70.0f, seed + 4u, 4);
-            const float band = std::sin((px * dirX + py * dirY) / 58.0f + warp * 9.0f + rag * 1.1f);
+            const float band =
+                std::sin((px * dirX + py * dirY) / 58.0f + warp * 9.0f + rag * 0.55f);
             const float edge = 1.0f - std::fabs(band);
             const float vein = std::pow(edge, 7.0f);
             const float halo = std::pow(edge, 2.5f);
             // A second, fainter set across the first.
             const float warp2 = Fractal(px / 120.0f, py / 120.0f + 7.0f, seed + 2u, 5) - 0.5f;
             const float band2 =
-                std::sin((px * -dirY + py * dirX) / 41.0f + warp2 * 8.0f + rag * 0.9f);
+                std::sin((px * -dirY + py * dirX) / 41.0f + warp2 * 8.0f + rag * 0.45f);
             const float crack = std::pow(1.0f - std::fabs(band2), 16.0f);
             const float grain = Hash(x, y, seed + 3u) - 0.5f;  // fine grain of the stone
 
             Rgb c = Mix(kDeep, kBase, cloud * 1.5f);
-            c = Mix(c, kCloud, (cloud - 0.45f) * 2.0f + halo * 0.35f);
+            c = Mix(c, kCloud, (cloud - 0.45f) * 2.0f + halo * 0.5f);
             c = Mix(c, kVein, vein * (0.55f + cloud * 0.5f));
             c = Mix(c, kSpark, std::pow(vein, 5.0f) * 0.45f);
             c = Mix(c, kVein, crack * 0.35f);
