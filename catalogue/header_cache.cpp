@@ -1,77 +1,57 @@
 #include "catalogue/header_cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <unordered_map>
+#include <tuple>
 
 namespace tarvik::catalogue::detail {
 namespace {
 
-struct Stamp {
-    std::uint64_t size = 0;
-    std::int64_t mtimeSec = 0;
-    std::int64_t mtimeNsec = 0;
-    std::int64_t ctimeSec = 0;
-    std::int64_t ctimeNsec = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const struct stat& st) {
-    return Stamp{static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                 st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+bool IdLess(const FileStamp& a, const FileStamp& b) {
+    return std::tie(a.dev, a.ino) < std::tie(b.dev, b.ino);
 }
-
-struct FileId {
-    std::uint64_t dev = 0;
-    std::uint64_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-struct FileIdHash {
-    std::size_t operator()(const FileId& id) const {
-        return std::hash<std::uint64_t>()(id.ino * 0x9E3779B97F4A7C15ull ^ id.dev);
-    }
-};
-
-struct Remembered {
-    Stamp stamp;
-    CachedHeader header;
-};
 
 std::mutex mutex;
-std::unordered_map<FileId, Remembered, FileIdHash> headers;
+std::vector<RememberedHeader> remembered;  // sorted by device and inode
 std::atomic<bool> anything{false};
-
-FileId IdOf(const struct stat& st) {
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
 
 }  // namespace
 
-void ForgetHeaders() {
-    std::lock_guard lock(mutex);
-    headers.clear();
-    anything = false;
+FileStamp StampOf(const struct stat& st) {
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     st.st_mtim.tv_sec,
+                     st.st_mtim.tv_nsec,
+                     st.st_ctim.tv_sec,
+                     st.st_ctim.tv_nsec};
 }
 
-void RememberHeader(const struct stat& st, const CachedHeader& header) {
+void RememberHeaders(std::vector<RememberedHeader> headers) {
+    std::sort(headers.begin(), headers.end(),
+              [](const RememberedHeader& a, const RememberedHeader& b) {
+                  return IdLess(a.stamp, b.stamp);
+              });
     std::lock_guard lock(mutex);
-    headers.insert_or_assign(IdOf(st), Remembered{StampOf(st), header});
-    anything = true;
+    remembered = std::move(headers);
+    anything = !remembered.empty();
 }
 
 std::optional<core::CartridgeInfo> RememberedInfo(const struct stat& st) {
+    const FileStamp stamp = StampOf(st);
     std::array<std::uint8_t, core::offsets::kHeaderEnd> image{};
     {
         std::lock_guard lock(mutex);
-        const auto it = headers.find(IdOf(st));
-        if (it == headers.end() || !(it->second.stamp == StampOf(st))) {
+        const auto it = std::lower_bound(
+            remembered.begin(), remembered.end(), stamp,
+            [](const RememberedHeader& a, const FileStamp& b) { return IdLess(a.stamp, b); });
+        if (it == remembered.end() || !(it->stamp == stamp)) {
             return std::nullopt;
         }
-        std::copy(it->second.header.begin(), it->second.header.end(),
-                  image.begin() + core::offsets::kLogo);
+        std::copy(it->header.begin(), it->header.end(), image.begin() + core::offsets::kLogo);
     }
-    return core::DecodeCartridge(image, static_cast<std::uint64_t>(st.st_size));
+    return core::DecodeCartridge(image, stamp.size);
 }
 
 bool HasRememberedHeaders() {

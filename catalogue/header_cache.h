@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -18,11 +19,26 @@ namespace tarvik::catalogue::detail {
 inline constexpr std::uint32_t kCachedHeaderSize = core::offsets::kHeaderEnd - core::offsets::kLogo;
 using CachedHeader = std::array<std::uint8_t, kCachedHeaderSize>;
 
-// Starts over: the scan that is starting now is the one to remember.
-void ForgetHeaders();
+struct FileStamp {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeSec = 0;
+    std::int64_t mtimeNsec = 0;
+    std::int64_t ctimeSec = 0;
+    std::int64_t ctimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
-// `st` is the file's status taken before the bytes were read.
-void RememberHeader(const struct stat& st, const CachedHeader& header);
+FileStamp StampOf(const struct stat& st);
+
+struct RememberedHeader {
+    FileStamp stamp;  // taken before the bytes were read
+    CachedHeader header;
+};
+
+// What one scan read; replaces everything remembered before.
+void RememberHeaders(std::vector<RememberedHeader> headers);
 
 // The remembered header of the file with status `st`, if it is unchanged.
 std::optional<core::CartridgeInfo> RememberedInfo(const struct stat& st);

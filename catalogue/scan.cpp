@@ -48,12 +48,13 @@ enum class Look { Skip, List, Fail };
 // A file that cannot be opened or read is simply no image. The one read
 // takes the rest of the header too (same cost), for a listing that follows.
 bool LogoMatches(int dirFd, const std::string& name, const struct stat& st,
-                 std::uint32_t copierOffset) {
+                 std::uint32_t copierOffset, std::vector<detail::RememberedHeader>& headers) {
     const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return false;
     }
-    detail::CachedHeader header{};
+    detail::RememberedHeader read{};
+    detail::CachedHeader& header = read.header;
     const auto offset = static_cast<off_t>(copierOffset + core::offsets::kLogo);
     ssize_t got = 0;
     do {
@@ -69,12 +70,14 @@ bool LogoMatches(int dirFd, const std::string& name, const struct stat& st,
         return false;
     }
     if (static_cast<std::size_t>(got) == header.size()) {
-        detail::RememberHeader(st, header);
+        read.stamp = detail::StampOf(st);
+        headers.push_back(read);
     }
     return true;
 }
 
-Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms) {
+Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms,
+            std::vector<detail::RememberedHeader>& headers) {
     if (entry.directory) {
         return Look::Skip;  // length 0: never listed
     }
@@ -100,7 +103,7 @@ Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms) {
     if (length < kMinRomLength || !copierOffset) {
         return Look::Skip;
     }
-    return LogoMatches(dirFd, entry.name, st, *copierOffset) ? Look::List : Look::Skip;
+    return LogoMatches(dirFd, entry.name, st, *copierOffset, headers) ? Look::List : Look::Skip;
 }
 
 unsigned char Fold(unsigned char c) {
@@ -161,9 +164,7 @@ std::string RomDirPathFor(const std::filesystem::path& dir) {
 ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
                          ScanObserver* observer) {
     ScanResult result;
-    if (showOnlyRoms) {
-        detail::ForgetHeaders();
-    }
+    std::vector<detail::RememberedHeader> headers;
     DirHandle handle(dir);
     if (!handle.ok()) {
         result.status = ScanStatus::Unreadable;
@@ -187,11 +188,14 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
     }
 
     result.total = entries.size();
+    if (showOnlyRoms) {
+        headers.reserve(entries.size());
+    }
     if (observer != nullptr) {
         observer->started(result.total);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Look look = LookAt(handle.fd(), entries[i], showOnlyRoms);
+        const Look look = LookAt(handle.fd(), entries[i], showOnlyRoms, headers);
         if (look == Look::Fail) {
             result.status = ScanStatus::Failed;
             break;
@@ -209,6 +213,9 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
     }
     if (enumerationBroke && result.status == ScanStatus::Ok) {
         result.status = ScanStatus::Failed;  // what was read is kept, but it is not all
+    }
+    if (showOnlyRoms) {
+        detail::RememberHeaders(std::move(headers));
     }
     SortListOrder(result.names);
     return result;
