@@ -180,7 +180,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     Reporter rep(out, err, quiet, env.stderrIsTerminal, env.stdoutIsTerminal);
     if (app.get_subcommands().empty()) {
         // Checked here rather than by CLI11, so that an unknown command is named.
-        rep.UsageError("a command is required\nRun with --help for more information.");
+        rep.ProgramError("a command is required\nRun with --help for more information.");
         return rep.status();
     }
     try {
@@ -209,7 +209,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
             listArgs.dir = listDir;
             listArgs.sortKey = kSortKeys.at(listSort);
             if (listArgs.sortKey == catalogue::SortKey::RomType && !listArgs.romType) {
-                rep.UsageError("--sort type needs --rom-type");
+                rep.ProgramError("--sort type needs --rom-type");
                 return rep.status();
             }
             if (list->count("--login") > 0) {
@@ -234,12 +234,12 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
             RunList(listArgs, env, rep);
         }
     } catch (const std::exception& e) {
-        rep.UsageError(e.what());
+        rep.ProgramError(e.what());
     }
     out.flush();
     if (!out) {
         // A result that did not arrive (a full disk behind a redirection) is a failure.
-        rep.UsageError("standard output could not be written");
+        rep.ProgramError("standard output could not be written");
     }
     return rep.status();
 }

@@ -62,7 +62,7 @@ void Reporter::Fail(const std::filesystem::path& path, std::string_view text, Ex
     Raise(status);
 }
 
-void Reporter::UsageError(std::string_view text) {
+void Reporter::ProgramError(std::string_view text) {
     ClearProgress();
     err_ << "tarvik-cli: " << text << '\n';
     Raise(kExitFailure);

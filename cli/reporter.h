@@ -29,8 +29,8 @@ class Reporter {
     void Notice(const std::filesystem::path& path, std::string_view text);
     // An error on standard error; never silenced. Raises the exit status.
     void Fail(const std::filesystem::path& path, std::string_view text, ExitStatus status);
-    // A usage error that concerns no file.
-    void UsageError(std::string_view text);
+    // An error that concerns no file (usage, standard output); never silenced.
+    void ProgramError(std::string_view text);
 
     void Raise(ExitStatus status);
     ExitStatus status() const { return status_; }
