@@ -166,11 +166,14 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("Error"),
          [&] {
-             return ShootMessage(ui::MessageWindow::Kind::Error, dir, QStringLiteral("Error"),
-                                 {QStringLiteral("Unable to Repair Checksum"),
-                                  QStringLiteral("      1. Make sure ROM isn't Read Only"),
-                                  QStringLiteral("      2. Make sure ROM isn't open in another "
-                                                 "program")});
+             return ShootMessage(
+                 ui::MessageWindow::Kind::Error, dir, QStringLiteral("Error"),
+                 {QStringLiteral("Unable to apply IPS Patch to ROM"),
+                  QStringLiteral("      1. Make sure ROM or IPS isn't Read Only"),
+                  QStringLiteral("      2. Make sure ROM or IPS isn't open in another "
+                                 "program"),
+                  QStringLiteral("      3. Make sure IPS is for this ROM, could be "
+                                 "seeking past ROM length")});
          }},
         {QStringLiteral("LogDir"), [&] { return ShootLogDir(dir); }},
         {QStringLiteral("MainBackground"),
