@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -735,16 +736,23 @@ const std::vector<Case>& Cases() {
 
 const auto kOldTime = fs::file_time_type::clock::now() - std::chrono::hours(48);
 
-void WriteInputs(const fs::path& dir, const std::vector<FileSpec>& files) {
+// The modification times of the input files, read back as the file system keeps them.
+using Times = std::map<std::string, fs::file_time_type>;
+
+Times WriteInputs(const fs::path& dir, const std::vector<FileSpec>& files) {
+    Times times;
     for (const auto& file : files) {
         const auto path = dir / file.name;
         fs::create_directories(path.parent_path());
         WriteFile(path, file.content);
         fs::last_write_time(path, kOldTime);
+        times[file.name] = fs::last_write_time(path);
     }
+    return times;
 }
 
-void CheckRun(const Case& c, const CliRun& run, const fs::path& dir, const std::string& how) {
+void CheckRun(const Case& c, const CliRun& run, const fs::path& dir, const Times& times,
+              const std::string& how) {
     SCOPED_TRACE(how);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (!c.golden.empty() && UpdatingGolden()) {
@@ -766,7 +774,8 @@ void CheckRun(const Case& c, const CliRun& run, const fs::path& dir, const std::
             continue;
         }
         EXPECT_EQ(ReadFile(path), file.content) << file.name << " must keep its bytes";
-        EXPECT_EQ(fs::last_write_time(path), kOldTime) << file.name << " must not be written";
+        EXPECT_EQ(fs::last_write_time(path), times.at(file.name))
+            << file.name << " must not be written";
     }
 }
 
@@ -786,8 +795,8 @@ class CliInProcess : public ::testing::TestWithParam<Case> {};
 TEST_P(CliInProcess, Golden) {
     const Case& c = GetParam();
     TempDir dir;
-    WriteInputs(dir.path(), c.files);
-    CheckRun(c, RunCliInProcess(dir.path(), c.args), dir.path(), "in-process");
+    const Times times = WriteInputs(dir.path(), c.files);
+    CheckRun(c, RunCliInProcess(dir.path(), c.args), dir.path(), times, "in-process");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliInProcess, ::testing::ValuesIn(Cases()), CaseName);
@@ -799,8 +808,8 @@ class CliBinary : public ::testing::TestWithParam<Case> {};
 TEST_P(CliBinary, Golden) {
     const Case& c = GetParam();
     TempDir dir;
-    WriteInputs(dir.path(), c.files);
-    CheckRun(c, RunCliBinary(dir.path(), c.args), dir.path(), "binary");
+    const Times times = WriteInputs(dir.path(), c.files);
+    CheckRun(c, RunCliBinary(dir.path(), c.args), dir.path(), times, "binary");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBinary, ::testing::ValuesIn(BinaryCases()), CaseName);
