@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -93,10 +94,13 @@ constexpr int kLineHeight = 17;
 constexpr int kValueLabels[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27};
 
 // The scan's view of the status window: shown only for directories of more
-// than 75 entries, with events let through once right after it appears.
+// than 75 entries. While it shows, events are let through every few tenths of
+// a second, so that the status window's abort question can be asked and
+// answered during a long scan; the main window is disabled meanwhile, so no
+// other command can start.
 class StatusObserver : public catalogue::ScanObserver {
   public:
-    StatusObserver(Tarvik& window) : window_(window) {}
+    explicit StatusObserver(Tarvik& window) : window_(window) {}
 
     void started(std::size_t total) override {
         if (total <= catalogue::kProgressThreshold) {
@@ -106,6 +110,7 @@ class StatusObserver : public catalogue::ScanObserver {
         window_.logDir().ReSet(QStringLiteral("Logging Directory"),
                                QStringLiteral("Logging: ") + window_.RomDirPath);
         QCoreApplication::processEvents();
+        sinceEvents_.start();
     }
 
     void progress(std::size_t handled, std::size_t total) override {
@@ -113,6 +118,10 @@ class StatusObserver : public catalogue::ScanObserver {
             auto sofar = static_cast<std::int64_t>(handled);
             auto all = static_cast<std::int64_t>(total);
             window_.logDir().DoBar(sofar, all);
+            if (sinceEvents_.elapsed() >= kEventIntervalMs) {
+                QCoreApplication::processEvents();
+                sinceEvents_.restart();
+            }
         }
     }
 
@@ -121,8 +130,10 @@ class StatusObserver : public catalogue::ScanObserver {
     bool inUse() const { return inUse_; }
 
   private:
+    static constexpr qint64 kEventIntervalMs = 200;
     Tarvik& window_;
     bool inUse_ = false;
+    QElapsedTimer sinceEvents_;
 };
 
 // The logo area over the background: a right press asks for the About menu,
