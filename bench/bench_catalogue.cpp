@@ -145,6 +145,9 @@ void BM_SortListing(benchmark::State& state) {
         state.ResumeTiming();
         catalogue::SortListing(copy, catalogue::SortKey::RomName);
         benchmark::DoNotOptimize(copy.data());
+        state.PauseTiming();
+        copy = {};  // freeing the copy is not part of the sort
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -224,7 +224,7 @@ void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
     }
     // std::string compares bytes as unsigned characters, so "\xBC" (¼) sorts
     // after the digits, as the listing's binary order wants. The order is
-    // found on indices, then the entries move once.
+    // found on indices, then each entry moves once.
     std::vector<std::size_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
@@ -232,12 +232,23 @@ void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
     std::stable_sort(order.begin(), order.end(), [&entries, key](std::size_t a, std::size_t b) {
         return KeyOf(entries[a], key) < KeyOf(entries[b], key);
     });
-    std::vector<ListingEntry> sorted;
-    sorted.reserve(entries.size());
-    for (std::size_t i : order) {
-        sorted.push_back(std::move(entries[i]));
+    // Entry i of the result is entry order[i]; the cycles of that
+    // permutation are followed in place (no second array of entries).
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        ListingEntry held = std::move(entries[start]);
+        std::size_t to = start;
+        while (order[to] != start) {
+            const std::size_t from = order[to];
+            entries[to] = std::move(entries[from]);
+            order[to] = to;
+            to = from;
+        }
+        entries[to] = std::move(held);
+        order[to] = to;
     }
-    entries = std::move(sorted);
 }
 
 std::string_view ListingFileName(ListingFormat format) {
