@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/branding.h"
 #include "catalogue/listing_writers.h"
 #include "catalogue/scan.h"
 #include "support/rom_builder.h"
@@ -493,6 +494,46 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+}  // namespace
+}  // namespace tarvik::catalogue
+
+namespace tarvik::catalogue {
+namespace {
+
+// The banner's frame: art of spaces, underscores, bars, slashes, backslashes
+// and hyphens within 35 columns (the listing's leading space included), art
+// alone on lines 1, 2 and 6, the texts at the right of lines 3 to 5.
+TEST(Banner, StaysInsideItsFrame) {
+    std::ostringstream out;
+    WriteTextListing(out, {}, ListingOptions{});
+    const auto lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 6u);
+    const auto artOf = [](const std::string& line, std::size_t end) {
+        return line.substr(0, std::min(end, line.size()));
+    };
+    const std::size_t textAt[6] = {0, 0, 33, 0, 0, 0};
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(lines[i][0], ' ');
+        std::size_t artEnd = lines[i].size();
+        if (i == 2) {
+            ASSERT_EQ(lines[i].find("< Tarvik9x: "), textAt[i]);
+            EXPECT_EQ(lines[i].substr(textAt[i] + 12), branding::kSubtitle);
+            artEnd = textAt[i];
+        } else if (i == 3 || i == 4) {
+            const std::string text = i == 3 ? "v2.1 " + std::string(branding::kTextCredits)
+                                            : "ZyNDaRaX " + std::string(branding::kYear);
+            ASSERT_TRUE(lines[i].ends_with(" " + text));
+            artEnd = lines[i].size() - text.size() - 1;
+        } else {
+            EXPECT_NE(lines[i].back(), ' ') << "no trailing spaces";
+        }
+        const std::string art = artOf(lines[i], artEnd);
+        EXPECT_LE(art.find_last_not_of(' ') + 1, 35u);
+        EXPECT_EQ(art.find_first_not_of(" _|/\\-"), std::string::npos);
+    }
+}
 
 }  // namespace
 }  // namespace tarvik::catalogue
