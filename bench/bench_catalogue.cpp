@@ -29,14 +29,13 @@ constexpr int kImages = 10000;
 // cost little disk. TARVIK_BENCH_ROMS names a directory to fill and keep
 // (for timing the command line against the same files).
 class ImageDirectory {
-public:
+  public:
     ImageDirectory() {
         if (const char* keep = std::getenv("TARVIK_BENCH_ROMS"); keep != nullptr && *keep) {
             path_ = keep;
             keep_ = true;
         } else {
-            path_ = fs::temp_directory_path() /
-                    ("tarvik-bench-" + std::to_string(getpid()));
+            path_ = fs::temp_directory_path() / ("tarvik-bench-" + std::to_string(getpid()));
         }
         fs::create_directories(path_);
         for (int i = 0; i < kImages; ++i) {
@@ -60,7 +59,7 @@ public:
 
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     static void Write(const fs::path& file, int i) {
         std::uint8_t header[core::offsets::kHeaderEnd] = {};
         std::copy(core::kBootLogo.begin(), core::kBootLogo.end(), header + core::offsets::kLogo);
@@ -111,7 +110,8 @@ BENCHMARK(BM_ScanDirectory10k)->Unit(benchmark::kMillisecond);
 
 // What "tarvik-cli list --sort rom" does: scan, then the listing itself.
 void BM_ScanAndListByRomName10k(benchmark::State& state) {
-    const fs::path out = fs::temp_directory_path() / ("tarvik-bench-out-" + std::to_string(getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("tarvik-bench-out-" + std::to_string(getpid()));
     fs::create_directories(out);
     catalogue::ListingOptions options;
     options.sortKey = catalogue::SortKey::RomName;

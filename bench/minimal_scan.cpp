@@ -28,8 +28,7 @@ std::size_t MinimalScan(const char* dirPath) {
     std::size_t images = 0;
     for (const std::string& name : names) {
         struct stat st {};
-        if (fstatat(dfd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_size < 32768) {
+        if (fstatat(dfd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) || st.st_size < 32768) {
             continue;
         }
         const long offset = st.st_size % 1024 == 512 ? 512 + 0x104 : 0x104;
