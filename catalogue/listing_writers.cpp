@@ -18,24 +18,6 @@ void Line(std::ostream& out, const Parts&... parts) {
     (out << ... << parts) << kEol;
 }
 
-// Cut to `width` characters or filled with spaces up to it.
-struct Fit {
-    std::string_view text;
-    std::size_t width;
-};
-
-std::ostream& operator<<(std::ostream& out, const Fit& field) {
-    constexpr std::string_view kSpaces = "                                ";  // 32
-    const std::string_view shown = field.text.substr(0, field.width);
-    out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
-    for (std::size_t pad = field.width - shown.size(); pad > 0;) {
-        const std::size_t n = pad < kSpaces.size() ? pad : kSpaces.size();
-        out.write(kSpaces.data(), static_cast<std::streamsize>(n));
-        pad -= n;
-    }
-    return out;
-}
-
 bool RowAllowed(ListingObserver* observer, std::size_t index) {
     if (observer == nullptr) {
         return true;
@@ -206,21 +188,38 @@ bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entrie
     Line(out, " Filename     ROM Name          Licensee/Manufacturer            Megabit");
     Line(out, " -----------  ----------------  -------------------------------  -------");
 
+    // One buffer for every row: a large listing makes no allocation per row.
+    std::string name;
+    std::string row;
+    const auto field = [&row](std::string_view text, std::size_t width) {
+        const std::string_view shown = text.substr(0, width);
+        row.append(shown);
+        row.append(width - shown.size(), ' ');
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!RowAllowed(observer, i)) {
             return false;
         }
         const ListingEntry& entry = entries[i];
-        std::string name = detail::ListingText(entry.FileName);
+        core::Utf8ToCp1252(entry.FileName, core::Unmappable::Question, name);
         name.resize(std::min<std::size_t>(name.size(), 11));
         detail::UpperCaseCp1252(name);
-        out << ' ' << Fit{name, 11} << "  " << Fit{entry.RomName, 16} << "  "
-            << Fit{entry.LicenseeText, 31} << "  ";
+        row.assign(1, ' ');
+        field(name, 11);
+        row.append(2, ' ');
+        field(entry.RomName, 16);
+        row.append(2, ' ');
+        field(entry.LicenseeText, 31);
+        row.append(2, ' ');
         if (options.romTypeColumn) {
-            Line(out, Fit{entry.MegaBit, 8}, "  ", entry.RomType);
+            field(entry.MegaBit, 8);
+            row.append(2, ' ');
+            row.append(entry.RomType);
         } else {
-            Line(out, entry.MegaBit);
+            row.append(entry.MegaBit);
         }
+        row.append(kEol);
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
     }
 
     Line(out, " ", std::string(71, '-'));
