@@ -171,8 +171,8 @@ EntryRead ReadEntry(int dirFd, const std::filesystem::path& dir, const std::stri
             remembered = detail::RememberedInfo(st);
         }
     }
-    const auto info = remembered ? core::Result<core::CartridgeInfo>(std::move(*remembered))
-                                 : core::ReadCartridgeInfo(dir / name);
+    auto info = remembered ? core::Result<core::CartridgeInfo>(std::move(*remembered))
+                           : core::ReadCartridgeInfo(dir / name);
     if (!info) {
         read.entry = InvalidEntry(name);
         return read;
@@ -188,7 +188,7 @@ EntryRead ReadEntry(int dirFd, const std::filesystem::path& dir, const std::stri
     }
     ListingEntry& entry = read.entry;
     entry.FileName = name;
-    entry.RomName = info->gameName;
+    entry.RomName = std::move(info->gameName);
     entry.LicenseeText = std::string(core::LicenseeName(info->licenseeCode));
     entry.MegaBit = std::string(ListingMegabitText(info->romSizeCode));
     entry.RomType = std::string(core::CartTypeText(info->cartType));
