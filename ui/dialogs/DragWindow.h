@@ -22,4 +22,8 @@ void DragWindow(QWidget* window, const QPointF& pressGlobal);
 // other buttons pass through untouched. The places may include the window.
 void InstallDragPlaces(QWidget* window, std::initializer_list<QWidget*> places);
 
+// Places a top-level window in the middle of the primary screen's free area
+// (the windows are centred the first time they are shown).
+void CentreOnScreen(QWidget* window);
+
 }  // namespace tarvik::ui

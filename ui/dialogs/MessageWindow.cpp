@@ -108,11 +108,7 @@ bool MessageWindow::event(QEvent* event) {
 void MessageWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
     startShowing();
     Command2->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "resources/artwork.h"
+#include "ui/dialogs/DragWindow.h"
 #include "ui/dialogs/MessageBoxes.h"
 
 namespace tarvik::ui {
@@ -96,11 +97,7 @@ void LogDir::DoBar(std::int64_t sofar, std::int64_t& total) {
 void LogDir::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
     QWidget::showEvent(event);
 }

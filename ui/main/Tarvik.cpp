@@ -408,9 +408,7 @@ void Tarvik::StartUp() {
 
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        CentreOnScreen(this);
     }
     if (!isVisible()) {
         show();
@@ -421,8 +419,14 @@ void Tarvik::StartUp() {
     LineBreak = QStringLiteral("\r\n");
     QCoreApplication::processEvents();
 
+    goToDefaultDir();
+    Buttons_On(false);
+}
+
+void Tarvik::goToDefaultDir() {
     const QString fallback = Dir1->path();
     const QString stored = Settings().defaultDir();
+    // One scan at the end instead of one per programmatic drive and directory change.
     DirChangeGuard = kTrue;
     if (!stored.isEmpty()) {
         if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
@@ -433,7 +437,6 @@ void Tarvik::StartUp() {
     DirChangeGuard = kWhatever;
     Buttons_On(false);
     Log_Files();
-    Buttons_On(false);
 }
 
 bool Tarvik::setDriveFor(const QString& dir) {
@@ -517,18 +520,7 @@ void Tarvik::mnudefaultdir_Click() {
 }
 
 void Tarvik::mnugotodefaultdir_Click() {
-    const QString fallback = Dir1->path();
-    const QString stored = Settings().defaultDir();
-    DirChangeGuard = kTrue;
-    if (!stored.isEmpty()) {
-        if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
-            setDriveFor(fallback);
-            Dir1->setPath(fallback);
-        }
-    }
-    DirChangeGuard = kWhatever;
-    Buttons_On(false);
-    Log_Files();
+    goToDefaultDir();
 }
 
 void Tarvik::mnutrueroms_Click(bool checked) {

@@ -123,6 +123,8 @@ class Tarvik : public QWidget {
     // Selects the volume that holds `dir` in Drive1 (raising its change when
     // the volume differs). False when that volume cannot be used.
     bool setDriveFor(const QString& dir);
+    // Start-up's and "Go to Default Directory"'s move to the stored default, then the scan.
+    void goToDefaultDir();
     // The scan's closing steps (after showing the list again).
     void finishScan(const QString& dir);
     void fillFile1();
