@@ -118,7 +118,7 @@ void BM_ScanAndListByRomName10k(benchmark::State& state) {
     options.listDir = catalogue::RomDirPathFor(Images().path());
     for (auto _ : state) {
         const auto scan = catalogue::ScanDirectory(Images().path(), true);
-        const auto result = catalogue::CreateListing(Images().path(), scan.names, options, out);
+        const auto result = catalogue::CreateListing(Images().path(), scan, options, out);
         if (result.status != catalogue::ListingStatus::Ok) {
             state.SkipWithError("listing failed");
             break;

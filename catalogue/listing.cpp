@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/header_cache.h"
 #include "catalogue/listing_writers.h"
 #include "core/header.h"
 #include "core/licensee.h"
@@ -159,20 +158,8 @@ std::string_view ListingMegabitText(std::uint8_t romSizeCode) {
 
 namespace {
 
-// `dirFd` is the listed directory opened once for the whole run, or -1.
-EntryRead ReadEntry(int dirFd, const std::filesystem::path& dir, const std::string& name) {
+EntryRead EntryFrom(const std::string& name, core::Result<core::CartridgeInfo> info) {
     EntryRead read;
-    std::optional<core::CartridgeInfo> remembered;
-    if (detail::HasRememberedHeaders()) {
-        struct stat st {};
-        const int status =
-            dirFd >= 0 ? fstatat(dirFd, name.c_str(), &st, 0) : stat((dir / name).c_str(), &st);
-        if (status == 0 && S_ISREG(st.st_mode)) {
-            remembered = detail::RememberedInfo(st);
-        }
-    }
-    auto info = remembered ? core::Result<core::CartridgeInfo>(std::move(*remembered))
-                           : core::ReadCartridgeInfo(dir / name);
     if (!info) {
         read.entry = InvalidEntry(name);
         return read;
@@ -195,27 +182,16 @@ EntryRead ReadEntry(int dirFd, const std::filesystem::path& dir, const std::stri
     return read;
 }
 
-class DirFd {
-  public:
-    explicit DirFd(const std::filesystem::path& dir)
-        : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~DirFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    DirFd(const DirFd&) = delete;
-    DirFd& operator=(const DirFd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+core::CartridgeInfo DecodeScanned(const ScannedHeader& scanned) {
+    std::array<std::uint8_t, core::offsets::kHeaderEnd> image{};
+    std::copy(scanned.bytes.begin(), scanned.bytes.end(), image.begin() + core::offsets::kLogo);
+    return core::DecodeCartridge(image, scanned.length);
+}
 
 }  // namespace
 
 EntryRead ReadListingEntry(const std::filesystem::path& dir, const std::string& name) {
-    return ReadEntry(-1, dir, name);
+    return EntryFrom(name, core::ReadCartridgeInfo(dir / name));
 }
 
 void SortListing(std::vector<ListingEntry>& entries, SortKey key) {
@@ -255,17 +231,19 @@ std::string_view ListingFileName(ListingFormat format) {
     return format == ListingFormat::Html ? "Tarvik.HTM" : "Tarvik.LST";
 }
 
-ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<std::string>& names,
-                            const ListingOptions& options, const std::filesystem::path& outDir,
-                            ListingObserver* observer) {
+namespace {
+
+// Collects the entries (`entryAt(i)` reads entry i), sorts and writes them.
+template <typename EntryAt>
+ListingResult MakeListing(std::size_t count, EntryAt entryAt, const ListingOptions& options,
+                          const std::filesystem::path& outDir, ListingObserver* observer) {
     ListingResult result;
     result.path = outDir / ListingFileName(options.format);
 
     std::vector<ListingEntry> entries;
-    entries.reserve(names.size());
-    const auto lastIndex = static_cast<std::int64_t>(names.size()) - 1;
-    const DirFd dirFd(dir);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    entries.reserve(count);
+    const auto lastIndex = static_cast<std::int64_t>(count) - 1;
+    for (std::size_t i = 0; i < count; ++i) {
         if (observer != nullptr) {
             observer->progress(i, lastIndex);
             if (observer->stopRequested()) {
@@ -273,7 +251,7 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
                 return result;
             }
         }
-        EntryRead read = ReadEntry(dirFd.get(), dir, names[i]);
+        EntryRead read = entryAt(i);
         if (read.lengthFailed && observer != nullptr) {
             observer->lengthFailed(i);
         }
@@ -302,6 +280,33 @@ ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<
     }
     result.count = entries.size();
     return result;
+}
+
+}  // namespace
+
+ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                            const ListingOptions& options, const std::filesystem::path& outDir,
+                            ListingObserver* observer) {
+    return MakeListing(
+        names.size(),
+        [&](std::size_t i) { return EntryFrom(names[i], core::ReadCartridgeInfo(dir / names[i])); },
+        options, outDir, observer);
+}
+
+ListingResult CreateListing(const std::filesystem::path& dir, const ScanResult& scan,
+                            const ListingOptions& options, const std::filesystem::path& outDir,
+                            ListingObserver* observer) {
+    const bool haveHeaders = scan.headers.size() == scan.names.size();
+    return MakeListing(
+        scan.names.size(),
+        [&](std::size_t i) {
+            const std::string& name = scan.names[i];
+            if (haveHeaders && scan.headers[i]) {
+                return EntryFrom(name, DecodeScanned(*scan.headers[i]));
+            }
+            return EntryFrom(name, core::ReadCartridgeInfo(dir / name));
+        },
+        options, outDir, observer);
 }
 
 }  // namespace tarvik::catalogue

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/scan.h"
+
 namespace tarvik::catalogue {
 
 struct ListingEntry {
@@ -81,6 +83,13 @@ struct ListingResult {
 // sorts them and writes the listing into `outDir` through a temporary file that
 // replaces the old listing only when complete.
 ListingResult CreateListing(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                            const ListingOptions& options, const std::filesystem::path& outDir,
+                            ListingObserver* observer = nullptr);
+
+// The same for the files of a scan that has just run: the header bytes the
+// scan read stand in for a second read of each file (files without them are
+// read again).
+ListingResult CreateListing(const std::filesystem::path& dir, const ScanResult& scan,
                             const ListingOptions& options, const std::filesystem::path& outDir,
                             ListingObserver* observer = nullptr);
 

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/header_cache.h"
 #include "core/header.h"
 
 namespace tarvik::catalogue {
@@ -47,18 +46,18 @@ enum class Look { Skip, List, Fail };
 // True when the 48 logo bytes at the image's logo offset have the right sum.
 // A file that cannot be opened or read is simply no image. The one read
 // takes the rest of the header too (same cost), for a listing that follows.
-bool LogoMatches(int dirFd, const std::string& name, const struct stat& st,
-                 std::uint32_t copierOffset, std::vector<detail::RememberedHeader>& headers) {
+bool LogoMatches(int dirFd, const std::string& name, std::uint64_t length,
+                 std::uint32_t copierOffset, std::optional<ScannedHeader>& scanned) {
     const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return false;
     }
-    detail::RememberedHeader read{};
-    detail::CachedHeader& header = read.header;
+    ScannedHeader read;
+    read.length = length;
     const auto offset = static_cast<off_t>(copierOffset + core::offsets::kLogo);
     ssize_t got = 0;
     do {
-        got = pread(fd, header.data(), header.size(), offset);
+        got = pread(fd, read.bytes.data(), read.bytes.size(), offset);
     } while (got < 0 && errno == EINTR);
     close(fd);
     if (got <= 0) {
@@ -66,18 +65,17 @@ bool LogoMatches(int dirFd, const std::string& name, const struct stat& st,
     }
     const auto logoBytes =
         std::min<std::size_t>(static_cast<std::size_t>(got), core::offsets::kLogoSize);
-    if (core::LogoSum(std::span(header.data(), logoBytes)) != core::kValidLogoSum) {
+    if (core::LogoSum(std::span(read.bytes.data(), logoBytes)) != core::kValidLogoSum) {
         return false;
     }
-    if (static_cast<std::size_t>(got) == header.size()) {
-        read.stamp = detail::StampOf(st);
-        headers.push_back(read);
+    if (static_cast<std::size_t>(got) == read.bytes.size()) {
+        scanned = read;
     }
     return true;
 }
 
 Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms,
-            std::vector<detail::RememberedHeader>& headers) {
+            std::optional<ScannedHeader>& scanned) {
     if (entry.directory) {
         return Look::Skip;  // length 0: never listed
     }
@@ -103,7 +101,7 @@ Look LookAt(int dirFd, const Entry& entry, bool showOnlyRoms,
     if (length < kMinRomLength || !copierOffset) {
         return Look::Skip;
     }
-    return LogoMatches(dirFd, entry.name, st, *copierOffset, headers) ? Look::List : Look::Skip;
+    return LogoMatches(dirFd, entry.name, length, *copierOffset, scanned) ? Look::List : Look::Skip;
 }
 
 unsigned char Fold(unsigned char c) {
@@ -164,7 +162,6 @@ std::string RomDirPathFor(const std::filesystem::path& dir) {
 ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
                          ScanObserver* observer) {
     ScanResult result;
-    std::vector<detail::RememberedHeader> headers;
     DirHandle handle(dir);
     if (!handle.ok()) {
         result.status = ScanStatus::Unreadable;
@@ -188,20 +185,21 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
     }
 
     result.total = entries.size();
-    if (showOnlyRoms) {
-        headers.reserve(entries.size());
-    }
     if (observer != nullptr) {
         observer->started(result.total);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Look look = LookAt(handle.fd(), entries[i], showOnlyRoms, headers);
+        std::optional<ScannedHeader> scanned;
+        const Look look = LookAt(handle.fd(), entries[i], showOnlyRoms, scanned);
         if (look == Look::Fail) {
             result.status = ScanStatus::Failed;
             break;
         }
         if (look == Look::List) {
             result.names.push_back(std::move(entries[i].name));
+            if (showOnlyRoms) {
+                result.headers.push_back(scanned);
+            }
         }
         if (observer != nullptr) {
             observer->progress(i + 1, result.total);
@@ -214,10 +212,28 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
     if (enumerationBroke && result.status == ScanStatus::Ok) {
         result.status = ScanStatus::Failed;  // what was read is kept, but it is not all
     }
-    if (showOnlyRoms) {
-        detail::RememberHeaders(std::move(headers));
+    if (result.headers.empty()) {
+        SortListOrder(result.names);
+        return result;
     }
-    SortListOrder(result.names);
+    // The headers follow their names into list order.
+    std::vector<std::size_t> order(result.names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&result](std::size_t a, std::size_t b) {
+        return ListOrderLess(result.names[a], result.names[b]);
+    });
+    std::vector<std::string> names;
+    std::vector<std::optional<ScannedHeader>> headers;
+    names.reserve(order.size());
+    headers.reserve(order.size());
+    for (const std::size_t i : order) {
+        names.push_back(std::move(result.names[i]));
+        headers.push_back(result.headers[i]);
+    }
+    result.names = std::move(names);
+    result.headers = std::move(headers);
     return result;
 }
 

@@ -1,11 +1,15 @@
 // The directory scan: which files of a directory the file list shows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/header.h"
 
 namespace tarvik::catalogue {
 
@@ -35,8 +39,19 @@ enum class ScanStatus {
     Stopped,     // the observer asked to stop
 };
 
+// What the filtered scan read of a listed file: its length and the header
+// bytes from the logo to the end of the header (image offsets 0x104..0x14F).
+struct ScannedHeader {
+    std::uint64_t length = 0;
+    std::array<std::uint8_t, core::offsets::kHeaderEnd - core::offsets::kLogo> bytes{};
+};
+
 struct ScanResult {
     std::vector<std::string> names;  // file names (file-system bytes), in list order
+    // With the filter on, parallel to `names`: the header each file had when
+    // it was scanned (empty where the file ended inside the header). A listing
+    // made right after the scan uses these instead of reading every file again.
+    std::vector<std::optional<ScannedHeader>> headers;
     ScanStatus status = ScanStatus::Ok;
     std::size_t total = 0;
 };

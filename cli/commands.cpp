@@ -836,8 +836,7 @@ void RunList(const ListArgs& args, const CliEnv& env, Reporter& rep) {
         return;
     }
     ListingProgress listingProgress(rep);
-    const auto result =
-        catalogue::CreateListing(dir, scan.names, options, outDir, &listingProgress);
+    const auto result = catalogue::CreateListing(dir, scan, options, outDir, &listingProgress);
     rep.ClearProgress();
     if (result.status != catalogue::ListingStatus::Ok) {
         rep.Fail(outDir / catalogue::ListingFileName(options.format),

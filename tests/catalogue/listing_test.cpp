@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "catalogue/branding.h"
@@ -436,11 +438,20 @@ TEST_P(GoldenListing, MatchesByteForByte) {
     TempDir dir;
     TempDir out;
     BuildGoldenFixture(dir.path());
-    // The filtered scan leaves the headers it read for the listing; the
-    // unfiltered one gives the names, so both ways of reading are in the file.
-    ASSERT_EQ(ScanDirectory(dir.path(), true).names.size(), 7u);
-    const ScanResult scan = ScanDirectory(dir.path(), false);
+    // The unfiltered scan gives the names; the images carry the headers the
+    // filtered scan read, the other files are read by the listing itself, so
+    // both ways of reading an entry are in every file.
+    const ScanResult filtered = ScanDirectory(dir.path(), true);
+    ASSERT_EQ(filtered.names.size(), 7u);
+    ScanResult scan = ScanDirectory(dir.path(), false);
     ASSERT_EQ(scan.status, ScanStatus::Ok);
+    for (const auto& name : scan.names) {
+        const auto it = std::find(filtered.names.begin(), filtered.names.end(), name);
+        scan.headers.push_back(
+            it == filtered.names.end()
+                ? std::nullopt
+                : filtered.headers[static_cast<std::size_t>(it - filtered.names.begin())]);
+    }
 
     ListingOptions options;
     options.format = c.format;
@@ -448,7 +459,7 @@ TEST_P(GoldenListing, MatchesByteForByte) {
     options.romTypeColumn = c.romTypeColumn;
     options.htmlLink = c.htmlLink;
     options.listDir = "/home/me/Games & Roms/";
-    const auto result = CreateListing(dir.path(), scan.names, options, out.path());
+    const auto result = CreateListing(dir.path(), scan, options, out.path());
     ASSERT_EQ(result.status, ListingStatus::Ok);
     EXPECT_EQ(result.count, 9u);  // all but the one below 20,480 bytes
 
