@@ -42,10 +42,9 @@ inline constexpr std::int32_t kValidLogoSum = 39350272;
 
 // The 48-byte boot logo that the cartridge header format prescribes at 0x104.
 inline constexpr std::array<std::uint8_t, 48> kBootLogo = {
-    0xCE, 0xED, 0x66, 0x66, 0xCC, 0x0D, 0x00, 0x0B, 0x03, 0x73, 0x00, 0x83,
-    0x00, 0x0C, 0x00, 0x0D, 0x00, 0x08, 0x11, 0x1F, 0x88, 0x89, 0x00, 0x0E,
-    0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99, 0xBB, 0xBB, 0x67, 0x63,
-    0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E};
+    0xCE, 0xED, 0x66, 0x66, 0xCC, 0x0D, 0x00, 0x0B, 0x03, 0x73, 0x00, 0x83, 0x00, 0x0C, 0x00, 0x0D,
+    0x00, 0x08, 0x11, 0x1F, 0x88, 0x89, 0x00, 0x0E, 0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99,
+    0xBB, 0xBB, 0x67, 0x63, 0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E};
 
 // The decoded header of one file. Header fields are meaningful only when
 // `valid` is true; for an invalid file they are zero.
@@ -96,13 +95,17 @@ Result<CartridgeInfo> ReadCartridgeInfo(const std::filesystem::path& path);
 
 // True for a cartridge that uses the Color Game Boy flag byte at 0x143 (0x80
 // for dual-mode, 0xC0 for colour-only): the flag byte is not part of the name.
-constexpr bool IsColorCartridge(std::uint8_t cgbFlag) { return cgbFlag == 0x80 || cgbFlag == 0xC0; }
+constexpr bool IsColorCartridge(std::uint8_t cgbFlag) {
+    return cgbFlag == 0x80 || cgbFlag == 0xC0;
+}
 
 // Longest internal name a cartridge with this flag can hold: 15 or 16.
-constexpr std::size_t NameLimitFor(std::uint8_t cgbFlag) { return IsColorCartridge(cgbFlag) ? 15 : 16; }
+constexpr std::size_t NameLimitFor(std::uint8_t cgbFlag) {
+    return IsColorCartridge(cgbFlag) ? 15 : 16;
+}
 
 // Display texts. Texts are Windows-1252; an empty view means "no text".
-std::string_view RomSizeText(std::uint8_t code);  // "¼ MBit " ... "12 MBit"
+std::string_view RomSizeText(std::uint8_t code);   // "¼ MBit " ... "12 MBit"
 std::string_view CartTypeText(std::uint8_t code);  // or "<Invalid Rom Type>"
 std::string_view SramSizeText(std::uint8_t code);
 std::string_view DestinationText(std::uint8_t code);
@@ -110,8 +113,8 @@ std::string VersionText(std::uint8_t version);              // "1.0", "1.255"
 std::string ChecksumText(std::uint16_t checksum);           // "$0A5F"
 std::string ComplementChecksumText(std::uint8_t checksum);  // "$07"
 std::string_view CopierHeaderText(std::optional<std::uint32_t> copierOffset, bool valid);
-std::string_view SuperGameboyText(std::uint8_t sgbFlag);    // "Yes" for 3, else "No"
-std::string_view ColorGameboyText(std::uint8_t cgbFlag);    // "Yes" for 0x80 and 0xC0, else "No"
+std::string_view SuperGameboyText(std::uint8_t sgbFlag);  // "Yes" for 3, else "No"
+std::string_view ColorGameboyText(std::uint8_t cgbFlag);  // "Yes" for 0x80 and 0xC0, else "No"
 
 inline constexpr std::string_view kNoCopierHeaderText = "No SmartCart Header Detected";
 inline constexpr std::string_view kCopierHeaderText = "SmartCart Header Detected";

@@ -11,25 +11,25 @@ namespace tarvik::core {
 
 enum class Error {
     None = 0,
-    OpenFailed,          // the file could not be opened (missing, no permission, a directory)
-    ReadFailed,          // reading the file failed part-way
-    WriteFailed,         // writing, flushing or extending the file failed
-    ReplaceFailed,       // the temporary copy could not be renamed over the original
-    NotAnImage,          // length or logo test failed: not a Game Boy cartridge image
-    FileTooShort,        // below the minimum length an operation needs (rename: 32,768 bytes)
-    FileTooLarge,        // at or above an operation's size limit (copier header: 1,703,936 bytes)
-    NameTooLong,         // the internal name exceeds 16 (15 on colour cartridges) characters
-    NameUnencodable,     // the name holds a character that Windows-1252 cannot store
-    CopierHeaderPresent, // adding refused: the file already carries a copier header
-    CopierHeaderAbsent,  // removing refused: the file carries no copier header
-    PatchBadMagic,       // the patch does not start with "PATCH"
-    PatchTruncated,      // the patch ends inside a record or before its "EOF" marker
+    OpenFailed,           // the file could not be opened (missing, no permission, a directory)
+    ReadFailed,           // reading the file failed part-way
+    WriteFailed,          // writing, flushing or extending the file failed
+    ReplaceFailed,        // the temporary copy could not be renamed over the original
+    NotAnImage,           // length or logo test failed: not a Game Boy cartridge image
+    FileTooShort,         // below the minimum length an operation needs (rename: 32,768 bytes)
+    FileTooLarge,         // at or above an operation's size limit (copier header: 1,703,936 bytes)
+    NameTooLong,          // the internal name exceeds 16 (15 on colour cartridges) characters
+    NameUnencodable,      // the name holds a character that Windows-1252 cannot store
+    CopierHeaderPresent,  // adding refused: the file already carries a copier header
+    CopierHeaderAbsent,   // removing refused: the file carries no copier header
+    PatchBadMagic,        // the patch does not start with "PATCH"
+    PatchTruncated,       // the patch ends inside a record or before its "EOF" marker
 };
 
 // A value or an error code; a tiny stand-in for std::expected (C++23).
 template <typename T>
 class Result {
-public:
+  public:
     Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     Result(Error error) : state_(error) { assert(error != Error::None); }  // NOLINT
 
@@ -45,7 +45,7 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build with warnings as errors, the
+# Builds and runs every test: a formatting check, the release build with warnings as errors, the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # a bounded run of each fuzz target.
 set -euo pipefail
@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== release build (warnings are errors)"
 cmake --preset ci >/dev/null

@@ -36,12 +36,14 @@ std::filesystem::path SharedRomsRoot() {
     return std::filesystem::is_directory(root, ec) ? root : std::filesystem::path();
 }
 
-std::filesystem::path CopySharedRom(const std::string& relativePath, const std::filesystem::path& dir) {
+std::filesystem::path CopySharedRom(const std::string& relativePath,
+                                    const std::filesystem::path& dir) {
     auto source = SharedRomsRoot() / relativePath;
     auto target = dir / source.filename();
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::add);
     return target;
 }
 

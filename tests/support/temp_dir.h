@@ -7,7 +7,7 @@
 namespace tarvik::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,13 +16,14 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Copies one image of the shared real-ROM collection into `dir` (the
 // collection is read-only) and returns the copy's path.
-std::filesystem::path CopySharedRom(const std::string& relativePath, const std::filesystem::path& dir);
+std::filesystem::path CopySharedRom(const std::string& relativePath,
+                                    const std::filesystem::path& dir);
 
 // The shared real-ROM collection's root, or empty when it is not beside the project.
 std::filesystem::path SharedRomsRoot();
