@@ -28,14 +28,6 @@ namespace fs = std::filesystem;
 
 // ---- building inputs -------------------------------------------------------
 
-Bytes Rom(const std::function<void(RomSpec&)>& edit = {}) {
-    RomSpec spec;
-    if (edit) {
-        edit(spec);
-    }
-    return BuildRom(spec);
-}
-
 Bytes Set(Bytes bytes, std::size_t at, std::initializer_list<std::uint8_t> values) {
     for (const auto value : values) {
         bytes.at(at++) = value;

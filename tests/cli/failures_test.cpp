@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes Rom(const std::function<void(RomSpec&)>& edit = {}) {
-    RomSpec spec;
-    if (edit) {
-        edit(spec);
-    }
-    return BuildRom(spec);
-}
-
 struct SeamCase {
     std::string name;
     Bytes input;

@@ -24,12 +24,6 @@ using catalogue::ListingFormat;
 using catalogue::ListingOptions;
 using catalogue::SortKey;
 
-Bytes Rom(const std::function<void(RomSpec&)>& edit) {
-    RomSpec spec;
-    edit(spec);
-    return BuildRom(spec);
-}
-
 // A directory with images whose keys sort differently by every key.
 void FillRoms(const fs::path& dir) {
     fs::create_directories(dir);

@@ -70,6 +70,14 @@ Bytes BuildRom(const RomSpec& spec) {
     return file;
 }
 
+Bytes Rom(const std::function<void(RomSpec&)>& edit) {
+    RomSpec spec;
+    if (edit) {
+        edit(spec);
+    }
+    return BuildRom(spec);
+}
+
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct RomSpec {
 
 // The image bytes (with the copier header in front when asked).
 Bytes BuildRom(const RomSpec& spec);
+
+// The default image as changed by `edit`, for tables of small variations.
+Bytes Rom(const std::function<void(RomSpec&)>& edit = {});
 
 // Recomputes both checksums of the image that starts at `copierOffset`.
 void FixChecksums(Bytes& file, std::size_t copierOffset = 0);
