@@ -12,13 +12,14 @@ const std::string_view kSlogan = "ZyNDaRaX - keeping every cartridge in its plac
 const std::string_view kWebPage = "http://www.zyndarax.example/tarvik/";
 const std::string_view kEmail = "tarvik@zyndarax.example";
 
-// The art ends by column 30 on the lines that carry text, so that the tag on
-// the third line starts at column 33 of the listing (one leading space).
+// The texts of lines 3 to 5 stand one space after the art; the art of the
+// third line ends at column 31, so its tag starts at column 33 of the listing
+// (one leading space).
 const std::array<std::string_view, 6> kBanner = {
     "  _____                  __ __",
     " /_  _/____  ____ _  __ /_// /__",
     "  / / / _ / / __/| |/ // // /_/ < Tarvik9x: The Gameboy ROM Tool and Lister",
-    " / / / /_/// /   |   // // _ \\  v2.1 Code, Graphics and Design",
+    " / / / /_/// /   |   // // _ \\ v2.1 Code, Graphics and Design",
     "/_/  \\___//_/    |__//_//_/ \\_\\ ZyNDaRaX 2026",
     "-------------------------------",
 };
