@@ -1,12 +1,32 @@
 #include "catalogue/listing_text.h"
 
+#include <string>
+
 #include "core/charset.h"
 
 namespace tarvik::catalogue::detail {
 
+namespace {
+
+bool IsControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+}  // namespace
+
+void ToListingText(std::string_view utf8, std::string& out) {
+    core::Utf8ToCp1252(utf8, core::Unmappable::Question, out);
+    for (char& c : out) {
+        if (IsControl(c)) {
+            c = '?';
+        }
+    }
+}
+
 std::string ListingText(std::string_view utf8) {
     std::string out;
-    core::Utf8ToCp1252(utf8, core::Unmappable::Question, out);
+    ToListingText(utf8, out);
     return out;
 }
 
@@ -62,7 +82,13 @@ void AppendHtmlFromUtf8(std::string& out, std::string_view utf8, bool upperCase)
         if (upperCase) {
             UpperCaseCp1252(piece);  // "&#NNNN;" has no letters to change
         }
-        out += piece;
+        for (const char c : piece) {
+            if (IsControl(c)) {
+                out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+            } else {
+                out.push_back(c);
+            }
+        }
         if (special == std::string_view::npos) {
             break;
         }

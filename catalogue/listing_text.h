@@ -7,7 +7,10 @@
 
 namespace tarvik::catalogue::detail {
 
-// UTF-8 to Windows-1252, "?" for a character the code page cannot hold.
+// UTF-8 to Windows-1252, "?" for a character the code page cannot hold and
+// for a control character (a line break in a name must not break the row).
+// `out` is replaced (its buffer is reused).
+void ToListingText(std::string_view utf8, std::string& out);
 std::string ListingText(std::string_view utf8);
 
 // Upper case in Windows-1252: a-z and the accented small letters.
@@ -17,7 +20,8 @@ void UpperCaseCp1252(std::string& cp1252);
 void AppendHtmlEscaped(std::string& out, std::string_view cp1252);
 
 // Appends UTF-8 text as escaped Windows-1252 HTML text; a character outside
-// the code page becomes a numeric character reference.
+// the code page, and a control character, becomes a numeric character
+// reference.
 void AppendHtmlFromUtf8(std::string& out, std::string_view utf8, bool upperCase);
 
 }  // namespace tarvik::catalogue::detail

@@ -75,6 +75,8 @@ void AppendLinkText(std::string& link, std::string_view text, bool fileNamePart)
             // In a name these are characters, not URL syntax: "100%.gb" and
             // "a#1.gb" must still point at their files.
             AppendPercent(link, byte);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            AppendPercent(link, byte);  // a control character is never part of a URL
         } else if (byte >= 0x80) {
             const std::size_t length = MappableSequence(text, i);
             if (length > 0) {
@@ -201,7 +203,7 @@ bool WriteTextListing(std::ostream& out, const std::vector<ListingEntry>& entrie
             return false;
         }
         const ListingEntry& entry = entries[i];
-        core::Utf8ToCp1252(entry.FileName, core::Unmappable::Question, name);
+        detail::ToListingText(entry.FileName, name);
         name.resize(std::min<std::size_t>(name.size(), 11));
         detail::UpperCaseCp1252(name);
         row.assign(1, ' ');

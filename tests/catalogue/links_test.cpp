@@ -117,6 +117,7 @@ TEST(EntryLink, SchemeSpacesColonsAndForeignCharacters) {
         {"file:///r/", "bad\xFF.gb", "file:///r/bad%FF.gb"},                 // not UTF-8 at all
         {"file:///r/", "100% #1?.gb", "file:///r/100%25%20%231%3F.gb"},
         {"file:///r/", "a&b.gb", "file:///r/a&b.gb"},  // escaped later, by the page writer
+        {"file:///r/", "a\r\nb.gb", "file:///r/a%0D%0Ab.gb"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EntryLink(c.base, c.file), c.link) << c.base << " + " << c.file;

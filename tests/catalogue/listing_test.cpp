@@ -229,6 +229,10 @@ TEST(WriteTextListing, RowLayout) {
          {"\xCE\xA9\xCE\xA9\xCE\xA9 abcdefghij.gb", kBlank16, "", "", ""},  // ΩΩΩ abcdef...
          false,
          Row("??? ABCDEFG", kBlank16, noLicensee, "")},
+        {"control_characters_become_question_marks",
+         {"a\nb\tc.gb", kBlank16, "", "", ""},
+         false,
+         Row("A?B?C.GB   ", kBlank16, noLicensee, "")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +269,33 @@ TEST(WriteHtmlListing, EveryTextIsEscaped) {
               std::string::npos);
     EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\">T&amp;ESoft</TD>\r\n"), std::string::npos);
     EXPECT_NE(page.find("  <TD ALIGN=\"CENTER\">&nbsp;&lt;Invalid Rom Type&gt;&nbsp;</TD>\r\n"),
+              std::string::npos);
+}
+
+// A line break in a file name or in the listed directory stays inside its
+// line: every line of both files ends in CR LF and holds no other CR or LF.
+TEST(Listings, LineBreaksInNamesKeepEveryLineWhole) {
+    ListingOptions options;
+    options.listDir = "/roms\n/";
+    options.htmlLink = "file:///roms/";
+    const std::vector<ListingEntry> entries = {{"a\r\nb.gb", kBlank16, "", "", ""}};
+    for (const ListingFormat format : {ListingFormat::Text, ListingFormat::Html}) {
+        options.format = format;
+        std::ostringstream out;
+        ASSERT_TRUE(format == ListingFormat::Text ? WriteTextListing(out, entries, options)
+                                                  : WriteHtmlListing(out, entries, options));
+        for (const std::string& line : Lines(out.str())) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        }
+        const std::string expected = format == ListingFormat::Text
+                                         ? " Gameboy Listing for /roms?/\r\n"
+                                         : "<B>Gameboy Listing for /roms&#10;/</B>";
+        EXPECT_NE(out.str().find(expected), std::string::npos);
+    }
+    std::ostringstream html;
+    options.format = ListingFormat::Html;
+    WriteHtmlListing(html, entries, options);
+    EXPECT_NE(html.str().find("<A HREF=\"file:///roms/a%0D%0Ab.gb\">A&#13;&#10;B.GB</TD>\r\n"),
               std::string::npos);
 }
 
@@ -537,6 +568,7 @@ TEST(Banner, StaysInsideItsFrame) {
                                             : "ZyNDaRaX " + std::string(branding::kYear);
             ASSERT_TRUE(lines[i].ends_with(" " + text));
             artEnd = lines[i].size() - text.size() - 1;
+            EXPECT_NE(lines[i][artEnd - 1], ' ') << "one space between the art and the text";
         } else {
             EXPECT_NE(lines[i].back(), ' ') << "no trailing spaces";
         }
