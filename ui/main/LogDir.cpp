@@ -109,7 +109,7 @@ void LogDir::closeEvent(QCloseEvent* event) {
     }
     const auto answer =
         boxes_.ask(this, QStringLiteral("Abort"), QStringLiteral("Abort Logging of Directory?"),
-                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                   QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         // The running work sees the flag and stops, keeping what it has done.
         abort_ = true;

@@ -230,6 +230,7 @@ void Tarvik::buildControls() {
     Text1->setGeometry(List1->geometry());
     Text1->setPalette(listColours);
     Text1->setFont(listFont);
+    Text1->setPlainText(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setCursor(art::HourglassCursor());
@@ -435,6 +436,10 @@ void Tarvik::goToDefaultDir() {
         }
     }
     DirChangeGuard = kWhatever;
+    // Already in the default directory there was no directory change to empty
+    // the panel, and the scan leaves nothing selected: the panel must not go
+    // on describing a file that is no longer selected.
+    Clear_All();
     Buttons_On(false);
     Log_Files();
 }

@@ -109,6 +109,7 @@ class LogDirTest : public QObject {
         QCOMPARE(asked.title, QStringLiteral("Abort"));
         QCOMPARE(asked.text, QStringLiteral("Abort Logging of Directory?"));
         QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.icon, QMessageBox::NoIcon);  // a plain Yes/No box, no icon asked for
         QCOMPARE(window->abortRequested(), aborted);
         QCOMPARE(window->isVisible(), !aborted);
         // The next run starts without the earlier answer.

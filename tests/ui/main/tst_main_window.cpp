@@ -155,12 +155,173 @@ class MainWindowTest : public QObject {
         QCOMPARE(QDir::currentPath(), Q(dir.path()));
         QVERIFY(s->isEnabled());
         QVERIFY(s->Text1->isHidden());
+        QCOMPARE(s->Text1->toPlainText(), QStringLiteral("Text1"));
+        QCOMPARE(s->Text1->geometry(), s->List1->geometry());
         QVERIFY(!s->List1->isHidden());
         for (auto* b :
              {s->Command1, s->Command2, s->Command3, s->Command4, s->Command5, s->Command6}) {
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         }
         QVERIFY(s->Command9->isHidden());
+    }
+
+    // Every control of the window by its object name: place, tooltip, the
+    // caption a picture button is known by, and its state before any scan.
+    void controlsOfTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("Drive1") << "Drive1" << QRect(14, 120, 135, 21) << ""
+                                << "Drive" << true << false;
+        QTest::newRow("Dir1") << "Dir1" << QRect(14, 145, 134, 246) << ""
+                              << "Directory" << true << false;
+        QTest::newRow("List1") << "List1" << QRect(158, 122, 119, 268) << ""
+                               << "Files" << true << false;
+        QTest::newRow("Text1") << "Text1" << QRect(158, 122, 119, 268) << ""
+                               << "" << true << true;
+        QTest::newRow("File1") << "File1" << QRect(32, 216, 95, 32) << ""
+                               << "" << true << true;
+        QTest::newRow("Command1") << "Command1" << QRect(290, 368, 144, 25)
+                                  << " Change the ROM's internal name "
+                                  << "Rename Game" << false << false;
+        QTest::newRow("Command9") << "Command9" << QRect(290, 368, 144, 25)
+                                  << " Attempr to repair an invaild ROM "
+                                  << "Attempt Repair" << false << true;
+        QTest::newRow("Command2") << "Command2" << QRect(441, 368, 144, 25)
+                                  << " Add or Remove a Super SmartCard Header "
+                                  << "Add/Remove Header" << false << false;
+        QTest::newRow("Command3") << "Command3" << QRect(290, 400, 144, 25)
+                                  << " Apply an IPS Patch to the ROM "
+                                  << "IPS Patch ROM" << false << false;
+        QTest::newRow("Command4") << "Command4" << QRect(441, 400, 144, 25)
+                                  << " Repair an invalid ROM Checksum "
+                                  << "CheckSum Repair" << false << false;
+        QTest::newRow("Command5") << "Command5" << QRect(12, 400, 137, 25)
+                                  << " Create a list of Gameboy ROMs "
+                                  << "Create Gameboy List" << false << false;
+        QTest::newRow("Command6") << "Command6" << QRect(155, 400, 129, 25)
+                                  << " Select list sorting method "
+                                  << "Sort List Options" << false << false;
+        QTest::newRow("Command7") << "Command7" << QRect(555, 8, 16, 18) << " Minimize Tarvik "
+                                  << "Minimize" << true << false;
+        QTest::newRow("Command8") << "Command8" << QRect(576, 8, 16, 18) << " Exit Tarvik "
+                                  << "Exit" << true << false;
+        QTest::newRow("Image1") << "Image1" << QRect(58, 18, 485, 102)
+                                << " Right click on the Tarvik logo for help "
+                                << "Tarvik logo" << true << false;
+        QTest::newRow("TextName") << "TextName" << QRect(390, 184, 124, 20) << ""
+                                  << "" << true << true;
+    }
+    void controlsOfTheWindow() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        QFETCH(bool, hidden);
+        TempDir dir;
+        Session s(dir.path());
+        QCOMPARE(s->objectName(), QStringLiteral("Tarvik"));
+        QCOMPARE(s->size(), QSize(598, 433));
+        QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
+        auto* control = s->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->toolTip(), tooltip);
+        QCOMPARE(control->accessibleName(), caption);
+        if (!tooltip.isEmpty()) {
+            QCOMPARE(control->accessibleDescription(), tooltip);
+        }
+        QCOMPARE(control->isEnabled(), enabled);
+        QCOMPARE(control->isHidden(), hidden);
+    }
+
+    void panelLines_data() {
+        QTest::addColumn<int>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("value");
+        QTest::newRow("Label1") << 1 << "File Name" << QPoint(294, 145) << 13;
+        QTest::newRow("Label2") << 2 << "Copier Header" << QPoint(294, 161) << 14;
+        QTest::newRow("Label3") << 3 << "Game Name" << QPoint(294, 186) << 15;
+        QTest::newRow("Label4") << 4 << "For Use In" << QPoint(294, 201) << 16;
+        QTest::newRow("Label5") << 5 << "ROM Size" << QPoint(294, 217) << 17;
+        QTest::newRow("Label6") << 6 << "Licensee" << QPoint(294, 232) << 18;
+        QTest::newRow("Label7") << 7 << "ROMType" << QPoint(294, 248) << 19;
+        QTest::newRow("Label8") << 8 << "SRAM Size" << QPoint(294, 264) << 20;
+        QTest::newRow("Label9") << 9 << "Version" << QPoint(295, 281) << 21;
+        QTest::newRow("Label10") << 10 << "Checksum" << QPoint(294, 296) << 22;
+        QTest::newRow("Label11") << 11 << "Com. Checksum" << QPoint(294, 312) << 23;
+        QTest::newRow("Label12") << 12 << "Super Gameboy" << QPoint(294, 328) << 24;
+        QTest::newRow("Label26") << 26 << "Color Gameboy" << QPoint(294, 344) << 27;
+    }
+    void panelLines() {
+        QFETCH(int, caption);
+        QFETCH(QString, text);
+        QFETCH(QPoint, at);
+        QFETCH(int, value);
+        TempDir dir;
+        Session s(dir.path());
+        QLabel* label = s->Label(caption);
+        QCOMPARE(label->objectName(), QStringLiteral("Label%1").arg(caption));
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), at);
+        QCOMPARE(label->height(), 17);
+        // The whole caption fits on its line.
+        QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
+        QLabel* line = s->Label(value);
+        QCOMPARE(line->objectName(), QStringLiteral("Label%1").arg(value));
+        QCOMPARE(line->geometry(), QRect(390, at.y(), 192, 17));
+        QVERIFY(line->text().isEmpty());
+        QCOMPARE(line->palette().color(QPalette::WindowText), QColor(192, 192, 255));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(192, 192, 255));
+
+        QLabel* heading = s->Label(25);
+        QCOMPARE(heading->text(), QStringLiteral("Cartridge Information"));
+        QCOMPARE(heading->geometry(), QRect(290, 121, 295, 17));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(240, 240, 255));
+    }
+
+    // The popup menus: captions in order ("-" for a separator) and which
+    // lines are titles that do nothing.
+    void menuCaptionsAndOrder_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("mnuDir") << "mnuDir"
+                                << QStringList(
+                                       {"&Default ROM Directory", "&Go to Default Directory"})
+                                << QStringList();
+        QTest::newRow("sortmenu") << "sortmenu"
+                                  << QStringList(
+                                         {"  List Output", "-", "&TEXT Output", "&HTML Output"})
+                                  << QStringList({"  List Output"});
+        QTest::newRow("sort") << "sort"
+                              << QStringList({"Sort Listing by", "-", " &File Name", " &ROM Name",
+                                              " ROM &Type", " &Licensee", " &MegaBit"})
+                              << QStringList({"Sort Listing by"});
+        QTest::newRow("AboutTarvik")
+            << "AboutTarvik" << QStringList({" Tarvik v2.1", "-", "&Help Topics", "&About Tarvik"})
+            << QStringList({" Tarvik v2.1"});
+    }
+    void menuCaptionsAndOrder() {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, titles);
+        tarvik::ui::DropMenus menus;
+        auto* popup = menus.findChild<QMenu*>(menu);
+        QVERIFY(popup != nullptr);
+        QStringList seen;
+        for (QAction* action : popup->actions()) {
+            seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (titles.contains(action->text())) {
+                QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+            }
+        }
+        QCOMPARE(seen, items);
     }
 
     void startsInStoredDefault_data() {
@@ -496,12 +657,21 @@ class MainWindowTest : public QObject {
         s->dropMenus().mnuDir->close();
     }
 
+    void goToDefaultDirectoryScansWithoutSelecting_data() {
+        QTest::addColumn<bool>("alreadyThere");
+        QTest::newRow("default elsewhere") << false;
+        QTest::newRow("already in the default, a file shown") << true;
+    }
     void goToDefaultDirectoryScansWithoutSelecting() {
+        QFETCH(bool, alreadyThere);
         TempDir start;
         TempDir other;
+        WriteRom(start / "start.gb");
         WriteRom(other / "other.gb");
-        Session s(start.path());
+        Session s(alreadyThere ? other.path() : start.path());
         s->StartUp();
+        s->List1->setCurrentRow(0);
+        QVERIFY(!s->Label(13)->text().isEmpty());
         Settings().setDefaultDir(Q(other.path()) + QDir::separator());
         RightPressDir(*s.window);
         s->dropMenus().mnugotodefaultdir->trigger();
@@ -510,7 +680,10 @@ class MainWindowTest : public QObject {
         QCOMPARE(s->Dir1->path(), Q(other.path()));
         QCOMPARE(Items(s->List1), QStringList({"other.gb"}));
         QVERIFY(s->List1->selectedItems().isEmpty());
-        QVERIFY(s->Label(13)->text().isEmpty());
+        for (int value : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27}) {
+            QVERIFY2(s->Label(value)->text().isEmpty(), qPrintable(QString::number(value)));
+        }
+        QVERIFY(!s->Command2->isEnabled());
         QCOMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
     }
 
