@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"server_with_leading_slash_loses_it",
                  {{Step::Open, "C:\\GB", "file://C|/GB/", "*"},
                   {Step::Server, "/host", "http://host/GB/", "*"},
+                  {Step::Server, "//host", "http://host/GB/", "*"},
                   {Step::Login, "me", "ftp://me@host/GB/", "*"}}},
         LinkCase{"typed_link_is_rebuilt_and_keeps_ftp",
                  {{Step::Open, "C:\\GB", "file://C|/GB/", "*"},
