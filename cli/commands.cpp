@@ -848,11 +848,10 @@ void RunList(const ListArgs& args, const CliEnv& env, Reporter& rep) {
 
 std::string ReadPassword(std::istream& in) {
     std::string password((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Exactly one line feed goes: a carriage return before it, or a second
+    // line feed, belongs to the password as typed.
     if (!password.empty() && password.back() == '\n') {
         password.pop_back();
-        if (!password.empty() && password.back() == '\r') {
-            password.pop_back();
-        }
     }
     return password;
 }

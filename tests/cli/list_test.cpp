@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catalogue/links.h"
 #include "catalogue/listing.h"
 #include "catalogue/scan.h"
+#include "cli/commands.h"
 #include "cli_harness.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
@@ -214,6 +216,17 @@ TEST(CliList, RefusesAnOutputThatIsNoDirectory) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("missing: ", 0), 0u) << run.err;
+}
+
+TEST(CliList, PasswordLosesExactlyOneTrailingNewline) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"pw\n", "pw"},     {"pw", "pw"},     {"pw\n\n", "pw\n"},
+        {"pw\r\n", "pw\r"}, {"p w\n", "p w"}, {"\n", ""},
+    };
+    for (const auto& [input, password] : cases) {
+        std::istringstream in(input);
+        EXPECT_EQ(cli::ReadPassword(in), password) << "input: " << input;
+    }
 }
 
 TEST(CliList, ThroughTheBuiltProgramWithThePasswordOnStandardInput) {
