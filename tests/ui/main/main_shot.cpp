@@ -1,14 +1,23 @@
-// A picture of the main window with the first image of a directory selected,
-// for reviewing the panel's layout:  tarvik_main_shot DIR OUT.png
+// A picture of the main window with an image of a directory selected, for
+// reviewing the panel's layout:  tarvik_main_shot DIR OUT.png [ROW [MENU]]
+// With MENU (mnuDir, FileProp, sortmenu, sort, AboutTarvik) that popup menu is
+// open over the window too; the picture is then taken from the screen, so run
+// it on a real or virtual display (xvfb-run), not the offscreen platform.
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "FakeDesktopServices.h"
 #include "FakeMessageBoxes.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/DirList.h"
+#include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +28,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+    const QString out = QString::fromLocal8Bit(argv[2]);
     tarvik::ui::testing::FakeMessageBoxes boxes;
     tarvik::ui::testing::FakeDesktopServices desktop;
     tarvik::ui::Tarvik window({}, boxes, desktop);
@@ -27,5 +37,37 @@ int main(int argc, char* argv[]) {
         window.List1->setCurrentRow(argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0);
     }
     QCoreApplication::processEvents();
-    return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (argc < 5) {
+        return window.grab().save(out) ? 0 : 1;
+    }
+
+    auto* menu = window.dropMenus().findChild<QMenu*>(QString::fromLocal8Bit(argv[4]));
+    if (menu == nullptr) {
+        return 2;
+    }
+    // Where a user would have pressed: over the list for the file menu, over
+    // the directory list for its menu, on the buttons and the logo otherwise.
+    QPoint at = window.Command5->geometry().center();
+    if (menu == window.dropMenus().FileProp) {
+        at = window.List1->geometry().center();
+    } else if (menu == window.dropMenus().mnuDir) {
+        at = window.Dir1->geometry().center();
+    } else if (menu == window.dropMenus().sort) {
+        at = window.Command6->geometry().center();
+    } else if (menu == window.dropMenus().AboutTarvik) {
+        at = window.Image1->geometry().center();
+    }
+    menu->popup(window.mapToGlobal(at));
+    int status = 1;
+    QTimer::singleShot(700, [&] {
+        const QRect area = window.frameGeometry().united(menu->geometry());
+        status = window.screen()
+                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                         .save(out)
+                     ? 0
+                     : 1;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    return status;
 }
