@@ -28,6 +28,7 @@
 #include "core/licensee.h"
 #include "resources/artwork.h"
 #include "ui/dialogs/DragWindow.h"
+#include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
@@ -405,6 +406,12 @@ MessageWindow& Tarvik::errorWindow() {
 
 void Tarvik::StartUp() {
     ActiveTool = 0;
+    if (options_.greetings) {
+        if (!greetings_) {
+            greetings_ = std::make_unique<Greetings>();
+        }
+        greetings_->show();
+    }
     dropMenus_->showRomTypeSort(options_.showRomType);
 
     if (!placed_) {

@@ -26,6 +26,7 @@ class DesktopServices;
 class DirList;
 class DriveList;
 class DropMenus;
+class Greetings;
 class LogDir;
 class MessageBoxes;
 class MessageWindow;
@@ -64,6 +65,8 @@ class Tarvik : public QWidget {
     LogDir& logDir();
     MessageWindow& warningWindow();
     MessageWindow& errorWindow();
+    // The greetings window, once the start-up option has shown it; else null.
+    Greetings* greetingsWindow() const { return greetings_.get(); }
     MessageBoxes& messageBoxes() { return boxes_; }
     DesktopServices& desktopServices() { return desktop_; }
 
@@ -137,6 +140,7 @@ class Tarvik : public QWidget {
     std::unique_ptr<LogDir> logDir_;
     std::unique_ptr<MessageWindow> warning_;
     std::unique_ptr<MessageWindow> error_;
+    std::unique_ptr<Greetings> greetings_;
     std::array<QLabel*, 27> labels_{};
     QString startDir_;
     QHash<QString, QString> lastDirOnVolume_;  // the directory last shown per volume root

@@ -19,6 +19,7 @@
 #include "FakeMessageBoxes.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
@@ -376,6 +377,7 @@ class MainWindowTest : public QObject {
         s->StartUp();
         QCOMPARE(s->dropMenus().Sort_RomType->isVisible(), romType);
         QCOMPARE(s->options().greetings, greetings);
+        QCOMPARE(s->greetingsWindow() != nullptr && s->greetingsWindow()->isVisible(), greetings);
     }
 
     void panelShowsTheSelectedFile_data() {

@@ -1,6 +1,6 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
-// Names: Warning Error LogDir MainBackground WindowBackground Sheet
+// Names: Warning Error LogDir Greetings MainBackground WindowBackground Sheet
 // (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
@@ -18,6 +18,7 @@
 
 #include "FakeMessageBoxes.h"
 #include "resources/artwork.h"
+#include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/LogDir.h"
@@ -152,9 +153,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"),          QStringLiteral("Error"),
-                 QStringLiteral("LogDir"),           QStringLiteral("MainBackground"),
-                 QStringLiteral("WindowBackground"), QStringLiteral("Sheet")};
+        names = {QStringLiteral("Warning"),        QStringLiteral("Error"),
+                 QStringLiteral("LogDir"),         QStringLiteral("Greetings"),
+                 QStringLiteral("MainBackground"), QStringLiteral("WindowBackground"),
+                 QStringLiteral("Sheet")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -176,6 +178,12 @@ int main(int argc, char** argv) {
                                  "seeking past ROM length")});
          }},
         {QStringLiteral("LogDir"), [&] { return ShootLogDir(dir); }},
+        {QStringLiteral("Greetings"),
+         [&] {
+             ui::Greetings window;
+             window.show();
+             return Save(Shoot(window), dir, QStringLiteral("Greetings"));
+         }},
         {QStringLiteral("MainBackground"),
          [&] { return Save(art::MainBackground(), dir, QStringLiteral("MainBackground")); }},
         {QStringLiteral("Sheet"), [&] { return ShootSheet(dir); }},
