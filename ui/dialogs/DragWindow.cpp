@@ -20,7 +20,14 @@ namespace {
 class MouseFollower : public QObject {
   public:
     MouseFollower(QWidget* window, const QPointF& pressGlobal)
-        : QObject(qApp), window_(window), pressGlobal_(pressGlobal), startPos_(window->pos()) {
+        : QObject(qApp),
+          window_(window),
+          pressGlobal_(pressGlobal),
+          startPos_(window->pos()),
+          // The logo moves the window with the middle button too: follow
+          // whichever button started the move.
+          buttons_(QGuiApplication::mouseButtons() != Qt::NoButton ? QGuiApplication::mouseButtons()
+                                                                   : Qt::LeftButton) {
         qApp->installEventFilter(this);
     }
 
@@ -29,7 +36,7 @@ class MouseFollower : public QObject {
         switch (event->type()) {
             case QEvent::MouseMove: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                if (window_.isNull() || !(mouse->buttons() & Qt::LeftButton)) {
+                if (window_.isNull() || !(mouse->buttons() & buttons_)) {
                     finish();
                     return false;
                 }
@@ -38,7 +45,7 @@ class MouseFollower : public QObject {
                 return true;
             }
             case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                if (buttons_.testFlag(static_cast<QMouseEvent*>(event)->button())) {
                     finish();
                 }
                 return false;
@@ -56,6 +63,7 @@ class MouseFollower : public QObject {
     QPointer<QWidget> window_;
     QPointF pressGlobal_;
     QPoint startPos_;
+    Qt::MouseButtons buttons_;
 };
 
 class DragPlaces : public QObject {

@@ -325,6 +325,44 @@ class MainWindowTest : public QObject {
         QCOMPARE(seen, items);
     }
 
+    // Where a press moves the window: the background, every label and, for
+    // any button but the right one, the logo. Buttons and lists do not.
+    void dragPlaces_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("background, left") << "" << Qt::LeftButton << true;
+        QTest::newRow("background, right") << "" << Qt::RightButton << false;
+        QTest::newRow("caption label, left") << "Label1" << Qt::LeftButton << true;
+        QTest::newRow("value label, left") << "Label15" << Qt::LeftButton << true;
+        QTest::newRow("heading, left") << "Label25" << Qt::LeftButton << true;
+        QTest::newRow("last label, left") << "Label27" << Qt::LeftButton << true;
+        QTest::newRow("label, right") << "Label13" << Qt::RightButton << false;
+        QTest::newRow("logo, left") << "Image1" << Qt::LeftButton << true;
+        QTest::newRow("logo, middle") << "Image1" << Qt::MiddleButton << true;
+        QTest::newRow("exit button") << "Command8" << Qt::LeftButton << false;
+    }
+    void dragPlaces() {
+        QFETCH(QString, place);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, moves);
+        TempDir dir;
+        Session s(dir.path());
+        // Ending the program is not what this test is about.
+        disconnect(s->Command8, nullptr, nullptr, nullptr);
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        QWidget* target = place.isEmpty() ? s.window.get() : s->findChild<QWidget*>(place);
+        QVERIFY(target != nullptr);
+        const QPoint at = place.isEmpty() ? QPoint(8, 200) : QPoint(3, 3);
+        const QPoint start = s->pos();
+        QTest::mousePress(target, button, {}, at);
+        QTest::mouseMove(target, at + QPoint(30, 20));
+        QTest::mouseRelease(target, button, {}, at + QPoint(30, 20));
+        QCOMPARE(s->pos() != start, moves);
+        s->dropMenus().AboutTarvik->close();
+    }
+
     void startsInStoredDefault_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("usesDefault");
