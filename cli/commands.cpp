@@ -198,22 +198,6 @@ Outcome FixFile(const fs::path& file, FixMode mode, Reporter& rep) {
     return Outcome::Done;
 }
 
-// Both checksums of an image in memory (starting at its own offset 0),
-// repaired in place; gives the state before the repair.
-core::ChecksumState RepairInMemory(std::span<std::uint8_t> image) {
-    core::ChecksumState state;
-    state.storedHeader = image[off::kHeaderChecksum];
-    state.computedHeader = core::HeaderChecksum(
-        core::ByteSpan(image).subspan(off::kTitle, off::kHeaderChecksum - off::kTitle));
-    state.storedGlobal = static_cast<std::uint16_t>(image[off::kGlobalChecksum] << 8 |
-                                                    image[off::kGlobalChecksum + 1]);
-    image[off::kHeaderChecksum] = state.computedHeader;
-    state.computedGlobal = core::GlobalChecksum(image);
-    image[off::kGlobalChecksum] = static_cast<std::uint8_t>(state.computedGlobal >> 8);
-    image[off::kGlobalChecksum + 1] = static_cast<std::uint8_t>(state.computedGlobal & 0xFF);
-    return state;
-}
-
 // ---- info ----------------------------------------------------------------
 
 struct InfoRecord {
@@ -302,39 +286,6 @@ std::string JsonElement(const nlohmann::ordered_json& object) {
         }
     }
     return element;
-}
-
-// ---- IPS -------------------------------------------------------------------
-
-// Whether applying the records changes any byte of the image or its length.
-// A record whose bytes already stand in the image changes nothing.
-bool PatchChangesImage(const core::IpsPatch& patch, core::ByteSpan patchBytes,
-                       const core::Bytes& image) {
-    if (patch.resultLength(image.size()) != image.size()) {
-        return true;
-    }
-    for (const auto& record : patch.records) {
-        const std::uint64_t begin = record.offset;
-        const std::uint64_t count = record.size > 0 ? record.size : record.runLength;
-        if (count == 0) {
-            continue;
-        }
-        if (begin + count > image.size()) {
-            return true;
-        }
-        const auto target = std::span(image).subspan(static_cast<std::size_t>(begin),
-                                                     static_cast<std::size_t>(count));
-        if (record.size > 0) {
-            const auto data = patchBytes.subspan(record.dataOffset, record.size);
-            if (!std::equal(data.begin(), data.end(), target.begin())) {
-                return true;
-            }
-        } else if (std::any_of(target.begin(), target.end(),
-                               [&](std::uint8_t b) { return b != record.runValue; })) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- directories -------------------------------------------------------------
@@ -645,8 +596,7 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
         rep.Fail(file, Message(kIpsFailed, Reason(image.error(), file)), kExitFailure);
         return;
     }
-    bool changed = PatchChangesImage(*parsed, *patchBytes, *image);
-    core::ApplyIps(*parsed, *patchBytes, *image);
+    bool changed = core::ApplyIps(*parsed, *patchBytes, *image);
 
     // With --fix-checksums the repair happens on the patched bytes in memory,
     // so that the file is replaced once, or not at all.
@@ -664,7 +614,7 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
                      kExitFault);
             return;
         }
-        const auto state = RepairInMemory(std::span(*image).subspan(*copierOffset));
+        const auto state = core::RepairChecksumsInMemory(std::span(*image).subspan(*copierOffset));
         changed = changed || !state.headerOk() || !state.globalOk();
         fixLine = FixLine(file, state);
     }

@@ -86,31 +86,27 @@ std::uint16_t GlobalChecksum(ByteSpan image) {
 
 Result<ChecksumState> VerifyChecksums(const std::filesystem::path& path, std::uint32_t copierOffset,
                                       const SumProgress& progress) {
-    auto length = FileLength(path);
-    if (!length) {
-        return length.error();
-    }
     // The header bytes come out of the first block of the same pass that sums
     // the image, so the file is read once.
     std::array<std::uint8_t, kSumAreaSize> area{};
     const std::uint64_t areaStart = std::uint64_t{copierOffset} + kSumAreaStart;
     const std::uint64_t areaEnd = areaStart + kSumAreaSize;
     std::uint64_t sum = 0;
-    const Status read =
-        ReadBlocks(path, copierOffset, kSumBlockSize,
-                   [&](std::uint64_t position, std::span<const std::uint8_t> block) {
-                       if (progress) {
-                           progress(position + 1, *length);
-                       }
-                       const std::uint64_t end = position + block.size();
-                       for (std::uint64_t at = std::max(position, areaStart);
-                            at < std::min(end, areaEnd); ++at) {
-                           area[static_cast<std::size_t>(at - areaStart)] =
-                               block[static_cast<std::size_t>(at - position)];
-                       }
-                       sum += ByteSum(block);
-                       return true;
-                   });
+    const Status read = ReadBlocks(
+        path, copierOffset, kSumBlockSize,
+        [&](std::uint64_t position, std::span<const std::uint8_t> block, std::uint64_t length) {
+            if (progress) {
+                progress(position + 1, length);
+            }
+            const std::uint64_t end = position + block.size();
+            for (std::uint64_t at = std::max(position, areaStart); at < std::min(end, areaEnd);
+                 ++at) {
+                area[static_cast<std::size_t>(at - areaStart)] =
+                    block[static_cast<std::size_t>(at - position)];
+            }
+            sum += ByteSum(block);
+            return true;
+        });
     if (read != Error::None) {
         return read;
     }
@@ -134,26 +130,32 @@ Result<ChecksumState> RepairChecksums(const std::filesystem::path& path, std::ui
     if (!state || (state->headerOk() && state->globalOk())) {
         return state;
     }
-    const std::array<std::uint8_t, 3> before = {
-        state->storedHeader, static_cast<std::uint8_t>(state->storedGlobal >> 8),
-        static_cast<std::uint8_t>(state->storedGlobal & 0xFF)};
+    // Only the checksum bytes that change are written.
     const std::array<std::uint8_t, 3> after = {
         state->computedHeader, static_cast<std::uint8_t>(state->computedGlobal >> 8),
         static_cast<std::uint8_t>(state->computedGlobal & 0xFF)};
-    // One write covering exactly the bytes that change.
-    std::size_t first = 0;
-    while (before[first] == after[first]) {
-        ++first;
-    }
-    std::size_t last = after.size() - 1;
-    while (before[last] == after[last]) {
-        --last;
-    }
-    const std::uint64_t at = std::uint64_t{copierOffset} + offsets::kHeaderChecksum + first;
-    if (Status s = WriteAt(path, at, std::span(after).subspan(first, last - first + 1));
+    if (Status s =
+            WriteChangedAt(path, std::uint64_t{copierOffset} + offsets::kHeaderChecksum, after);
         s != Error::None) {
         return s;
     }
+    return state;
+}
+
+ChecksumState RepairChecksumsInMemory(std::span<std::uint8_t> image) {
+    ChecksumState state;
+    if (image.size() < offsets::kHeaderEnd) {
+        return state;
+    }
+    state.storedHeader = image[offsets::kHeaderChecksum];
+    state.computedHeader =
+        HeaderChecksum(ByteSpan(image).subspan(offsets::kTitle, kHeaderSumCount));
+    state.storedGlobal = static_cast<std::uint16_t>(image[offsets::kGlobalChecksum] << 8 |
+                                                    image[offsets::kGlobalChecksum + 1]);
+    image[offsets::kHeaderChecksum] = state.computedHeader;
+    state.computedGlobal = GlobalChecksum(image);
+    image[offsets::kGlobalChecksum] = static_cast<std::uint8_t>(state.computedGlobal >> 8);
+    image[offsets::kGlobalChecksum + 1] = static_cast<std::uint8_t>(state.computedGlobal & 0xFF);
     return state;
 }
 

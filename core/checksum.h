@@ -37,6 +37,11 @@ struct ChecksumState {
 // first byte, file length).
 using SumProgress = std::function<void(std::uint64_t position, std::uint64_t total)>;
 
+// Repairs both checksums of an image held in memory (starting at its own
+// offset 0) and gives the state before the repair. An image shorter than its
+// header is left as it is.
+ChecksumState RepairChecksumsInMemory(std::span<std::uint8_t> image);
+
 // Reads the checksums of the image at `copierOffset` in the file and computes
 // what they should be; writes nothing.
 Result<ChecksumState> VerifyChecksums(const std::filesystem::path& path, std::uint32_t copierOffset,

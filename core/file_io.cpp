@@ -318,8 +318,29 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
     return Error::None;
 }
 
+Status WriteChangedAt(const fs::path& path, std::uint64_t offset,
+                      std::span<const std::uint8_t> data) {
+    auto current = ReadAt(path, offset, data.size());
+    if (!current) {
+        return current.error();
+    }
+    const std::size_t present = current->size();
+    std::size_t first = 0;
+    while (first < present && (*current)[first] == data[first]) {
+        ++first;
+    }
+    if (first == data.size()) {
+        return Error::None;
+    }
+    std::size_t end = data.size();
+    while (end > first && end <= present && (*current)[end - 1] == data[end - 1]) {
+        --end;
+    }
+    return WriteAt(path, offset + first, data.subspan(first, end - first));
+}
+
 Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockSize,
-                  const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& sink) {
+                  const BlockSink& sink) {
     Fd fd;
     std::uint64_t length = 0;
     if (Error e = OpenForRead(path, fd, length); e != Error::None) {
@@ -339,7 +360,7 @@ Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockS
             return Error::None;
         }
         const auto got = static_cast<std::size_t>(n);
-        if (!sink(position, std::span<const std::uint8_t>(block.data(), got))) {
+        if (!sink(position, std::span<const std::uint8_t>(block.data(), got), length)) {
             return Error::None;
         }
         position += got;

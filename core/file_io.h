@@ -34,11 +34,19 @@ Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
 // the temporary file is removed.
 Status ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
 
+// Writes `data` at `offset`, but only the run from the first to the last byte
+// that differs from what the file holds there; a file that already holds
+// them is not opened for writing. Bytes past the end count as differing, so a
+// short file is extended.
+Status WriteChangedAt(const std::filesystem::path& path, std::uint64_t offset,
+                      std::span<const std::uint8_t> data);
+
 // Streams the file from `offset` to its end in blocks of `blockSize` bytes,
-// calling `sink(fileOffsetOfBlock, block)` for each. Stops early with
-// Error::None when the sink returns false.
+// calling `sink(fileOffsetOfBlock, block, fileLength)` for each. Stops early
+// with Error::None when the sink returns false.
+using BlockSink = std::function<bool(std::uint64_t, std::span<const std::uint8_t>, std::uint64_t)>;
 Status ReadBlocks(const std::filesystem::path& path, std::uint64_t offset, std::size_t blockSize,
-                  const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& sink);
+                  const BlockSink& sink);
 
 // The header area of a file with one open and at most one positioned read:
 // `offsetFor(length)` picks where to read (nothing is read when it gives no

@@ -106,8 +106,8 @@ Result<IpsPatch> ParseIps(ByteSpan patch) {
     return parsed;
 }
 
-void ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image) {
-    ApplyTracked(parsed, patch, image, {});
+bool ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image) {
+    return ApplyTracked(parsed, patch, image, {});
 }
 
 Status ApplyIpsFile(const std::filesystem::path& patchPath, const std::filesystem::path& imagePath,

@@ -33,8 +33,8 @@ struct IpsPatch {
 Result<IpsPatch> ParseIps(ByteSpan patch);
 
 // Applies parsed records to an image in memory, in order: writes past the end
-// extend the image with zeros.
-void ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image);
+// extend the image with zeros. True when any byte or the length changed.
+bool ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image);
 
 // Progress: (patch bytes consumed, patch length).
 using IpsProgress = std::function<void(std::uint64_t consumed, std::uint64_t total)>;

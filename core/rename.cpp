@@ -30,25 +30,9 @@ Status WriteGameName(const std::filesystem::path& path, std::uint32_t copierOffs
     if (*length < kMinRenameLength) {
         return Error::FileTooShort;
     }
-    const std::uint64_t at = std::uint64_t{copierOffset} + offsets::kTitle;
-    auto current = ReadAt(path, at, field->length);
-    if (!current) {
-        return current.error();
-    }
-    current->resize(field->length, 0);  // bytes past the end count as zero
-    // Write only the span that changes; an unchanged name leaves the file alone.
-    std::size_t first = 0;
-    while (first < field->length && (*current)[first] == field->bytes[first]) {
-        ++first;
-    }
-    if (first == field->length) {
-        return Error::None;
-    }
-    std::size_t end = field->length;
-    while ((*current)[end - 1] == field->bytes[end - 1]) {
-        --end;
-    }
-    return WriteAt(path, at + first, std::span(field->bytes).subspan(first, end - first));
+    // An unchanged name leaves the file alone; otherwise only the bytes that change are written.
+    return WriteChangedAt(path, std::uint64_t{copierOffset} + offsets::kTitle,
+                          std::span(field->bytes).first(field->length));
 }
 
 }  // namespace tarvik::core

@@ -116,7 +116,7 @@ TEST(FileModule, PositionedReadsAndWrites) {
 
     std::vector<std::pair<std::uint64_t, std::size_t>> blocks;
     ASSERT_EQ(ReadBlocks(path, 12, 400,
-                         [&](std::uint64_t at, std::span<const std::uint8_t> block) {
+                         [&](std::uint64_t at, std::span<const std::uint8_t> block, std::uint64_t) {
                              blocks.emplace_back(at, block.size());
                              return true;
                          }),
@@ -125,7 +125,7 @@ TEST(FileModule, PositionedReadsAndWrites) {
                           {12, 400}, {412, 400}, {812, 200}}));
     blocks.clear();
     ASSERT_EQ(ReadBlocks(path, 0, 400,
-                         [&](std::uint64_t at, std::span<const std::uint8_t> block) {
+                         [&](std::uint64_t at, std::span<const std::uint8_t> block, std::uint64_t) {
                              blocks.emplace_back(at, block.size());
                              return false;
                          }),
