@@ -92,10 +92,6 @@ void AppendLinkText(std::string& link, std::string_view text, bool fileNamePart)
     }
 }
 
-void AppendEscapedUtf8(std::string& out, std::string_view utf8, bool upperCase) {
-    detail::AppendHtmlFromUtf8(out, utf8, upperCase);
-}
-
 void WriteTitleLine(std::ostream& out) {
     constexpr std::array<std::string_view, 6> kNameColours = {"0035FF", "1045FF", "2055FF",
                                                               "3065FF", "4075FF", "4075FF"};
@@ -137,7 +133,7 @@ void WriteHtmlHead(std::ostream& out, const ListingOptions& options) {
     Line(out, "");
     Line(out, "");
     std::string heading = "<B>Gameboy Listing for ";
-    AppendEscapedUtf8(heading, options.listDir, false);
+    detail::AppendHtmlFromUtf8(heading, options.listDir, false);
     heading += "</B><BR><BR>";
     Line(out, heading);
     Line(out,
@@ -236,6 +232,15 @@ bool WriteHtmlListing(std::ostream& out, const std::vector<ListingEntry>& entrie
     const std::string blankRomName(16, ' ');
 
     std::string line;
+    // A cell of Windows-1252 text, escaped, with `padding` on both sides.
+    const auto cell = [&out, &line](std::string_view text, std::string_view padding = {}) {
+        line = "  <TD ALIGN=\"CENTER\">";
+        line += padding;
+        detail::AppendHtmlEscaped(line, text);
+        line += padding;
+        line += "</TD>";
+        Line(out, line);
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!RowAllowed(observer, i)) {
             return false;
@@ -246,37 +251,22 @@ bool WriteHtmlListing(std::ostream& out, const std::vector<ListingEntry>& entrie
         line = "  <TD ALIGN=\"CENTER\">";
         if (linked) {
             line += "<A HREF=\"";
-            AppendEscapedUtf8(line, EntryLink(options.htmlLink, entry.FileName), false);
+            detail::AppendHtmlFromUtf8(line, EntryLink(options.htmlLink, entry.FileName), false);
             line += "\">";
         }
-        AppendEscapedUtf8(line, entry.FileName, true);
+        detail::AppendHtmlFromUtf8(line, entry.FileName, true);
         line += "</TD>";
         Line(out, line);
 
-        line = "  <TD ALIGN=\"CENTER\">";
         if (entry.RomName == blankRomName) {
-            line += "&nbsp;";
+            Line(out, "  <TD ALIGN=\"CENTER\">&nbsp;</TD>");
         } else {
-            detail::AppendHtmlEscaped(line, entry.RomName);
+            cell(entry.RomName);
         }
-        line += "</TD>";
-        Line(out, line);
-
-        line = "  <TD ALIGN=\"CENTER\">";
-        detail::AppendHtmlEscaped(line, entry.LicenseeText);
-        line += "</TD>";
-        Line(out, line);
-
-        line = "  <TD ALIGN=\"CENTER\">";
-        detail::AppendHtmlEscaped(line, entry.MegaBit);
-        line += "</TD>";
-        Line(out, line);
-
+        cell(entry.LicenseeText);
+        cell(entry.MegaBit);
         if (options.romTypeColumn) {
-            line = "  <TD ALIGN=\"CENTER\">&nbsp;";
-            detail::AppendHtmlEscaped(line, entry.RomType);
-            line += "&nbsp;</TD>";
-            Line(out, line);
+            cell(entry.RomType, "&nbsp;");
         }
         Line(out, "</TR>");
     }

@@ -111,7 +111,7 @@ void DragWindow(QWidget* window, const QPointF& pressGlobal) {
     new MouseFollower(top, pressGlobal);
 }
 
-void InstallDragPlaces(QWidget* window, std::initializer_list<QWidget*> places) {
+void InstallDragPlaces(QWidget* window, const QList<QWidget*>& places) {
     auto* filter = new DragPlaces(window);
     for (QWidget* place : places) {
         if (place != nullptr) {

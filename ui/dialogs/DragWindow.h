@@ -3,8 +3,7 @@
 // until the button is released.
 #pragma once
 
-#include <initializer_list>
-
+#include <QList>
 #include <QPointF>
 
 class QWidget;
@@ -20,7 +19,7 @@ void DragWindow(QWidget* window, const QPointF& pressGlobal);
 
 // A left-button press on any of `places` starts DragWindow for `window`;
 // other buttons pass through untouched. The places may include the window.
-void InstallDragPlaces(QWidget* window, std::initializer_list<QWidget*> places);
+void InstallDragPlaces(QWidget* window, const QList<QWidget*>& places);
 
 // Places a top-level window in the middle of the primary screen's free area
 // (the windows are centred the first time they are shown).

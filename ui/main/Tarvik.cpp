@@ -350,9 +350,7 @@ void Tarvik::buildPanel() {
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    for (QLabel* label : labels_) {
-        InstallDragPlaces(this, {label});
-    }
+    InstallDragPlaces(this, QList<QWidget*>(labels_.begin(), labels_.end()));
 }
 
 void Tarvik::connectControls() {
