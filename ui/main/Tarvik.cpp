@@ -640,15 +640,14 @@ void Tarvik::List1_Click() {
     Label(13)->setText(name);
     List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
 
-    if (!info.copierOffset || !info.valid) {
+    if (!info.valid) {
         Clear_All();
-        Label(14)->setText(FromCp1252(core::kNotValidText));
+        Label(14)->setText(FromCp1252(core::CopierHeaderText(info.copierOffset, info.valid)));
         Buttons_On(false);
         return;
     }
     Buttons_On(true);
-    Label(14)->setText(
-        FromCp1252(*info.copierOffset == 0 ? core::kNoCopierHeaderText : core::kCopierHeaderText));
+    Label(14)->setText(FromCp1252(core::CopierHeaderText(info.copierOffset, info.valid)));
     Label(27)->setText(FromCp1252(core::ColorGameboyText(info.cgbFlag)));
     Label(15)->setText(FromCp1252(info.gameName));
     Label(16)->setText(FromCp1252(core::DestinationText(info.destination)));
