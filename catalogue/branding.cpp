@@ -9,8 +9,9 @@ const std::string_view kHtmlComment = "Gameboy ROM Listing made with love by ZyN
 const std::string_view kHtmlCredits = "Code, Graphics and Design by";
 const std::string_view kFooterCredit = "v2.1 - (c) 2026 ZyNDaRaX";
 const std::string_view kSlogan = "ZyNDaRaX - keeping every cartridge in its place";
-const std::string_view kWebPage = "http://www.zyndarax.example/tarvik/";
-const std::string_view kEmail = "tarvik@zyndarax.example";
+// Both set at build time (TARVIK_HOMEPAGE and TARVIK_CONTACT).
+const std::string_view kWebPage = TARVIK_HOMEPAGE;
+const std::string_view kEmail = TARVIK_CONTACT;
 
 // The texts of lines 3 to 5 stand one space after the art; the art of the
 // third line ends at column 31, so its tag starts at column 33 of the listing
