@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-liberation fonts-dejavu-core
     hyperfine time
+    bash-completion groff-base appstream desktop-file-utils dpkg-dev file lintian
 )
 
 missing=()
