@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a formatting check, the release build with warnings as errors, the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a bounded run of each fuzz target.
+# Debian package made from it, the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,9 @@ echo "== release build (warnings are errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+
+echo "== Debian package"
+scripts/check-package.sh build/ci
 
 echo "== sanitizer build"
 cmake --preset asan >/dev/null
