@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,16 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        // An argument that looks like an option but is none (a file or a name
+        // that begins with -) is named, whatever else went wrong because of it.
+        for (const auto& extra : app.remaining(true)) {
+            if (extra.size() > 1 && extra.front() == '-' && extra != "--") {
+                err << "tarvik-cli: unknown option \"" << extra
+                    << "\" (to pass an argument that begins with -, put -- before it)\n"
+                    << "Run with --help for more information.\n";
+                return kExitFailure;
+            }
+        }
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailure;
     }
 
@@ -183,6 +194,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         rep.ProgramError("a command is required\nRun with --help for more information.");
         return rep.status();
     }
+    // The file or directory a single-file command works on: a failure that
+    // escapes the command is still reported for it.
+    std::string subject;
     try {
         if (*info) {
             RunInfo(ExpandPaths(infoPaths, infoRecursive, rep), infoJson, rep);
@@ -192,20 +206,28 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
             RunFix(ExpandPaths(fixPaths, fixRecursive, rep),
                    fixDryRun ? FixMode::DryRun : FixMode::Repair, rep);
         } else if (*rename) {
+            subject = renameFile;
             RunRename(renameFile, renameName, renameFix, rep);
         } else if (*headerAdd) {
+            subject = headerAddFile;
             RunHeaderAdd(headerAddFile, headerAddPad, rep);
         } else if (*headerRemove) {
+            subject = headerRemoveFile;
             RunHeaderRemove(headerRemoveFile, rep);
         } else if (*pad) {
+            subject = padFile;
             RunPad(padFile, rep);
         } else if (*ipsApply) {
+            subject = ipsFile;
             RunIpsApply(ipsPatch, ipsFile, ipsFix, rep);
         } else if (*repair) {
+            subject = repairFile;
             RunRepair(repairFile, repairCopier, repairPad, repairFix, rep);
         } else if (*scan) {
+            subject = scanDir;
             RunScan(scanDir, scanAll, rep);
         } else if (*list) {
+            subject = listDir;
             listArgs.dir = listDir;
             listArgs.sortKey = kSortKeys.at(listSort);
             if (listArgs.sortKey == catalogue::SortKey::RomType && !listArgs.romType) {
@@ -233,8 +255,18 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
             }
             RunList(listArgs, env, rep);
         }
+    } catch (const std::bad_alloc&) {
+        if (subject.empty()) {
+            rep.ProgramError("not enough memory");
+        } else {
+            rep.Fail(subject, "not enough memory", kExitFailure);
+        }
     } catch (const std::exception& e) {
-        rep.ProgramError(e.what());
+        if (subject.empty()) {
+            rep.ProgramError(e.what());
+        } else {
+            rep.Fail(subject, e.what(), kExitFailure);
+        }
     }
     out.flush();
     if (!out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <new>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -72,6 +73,29 @@ bool IsDirectory(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+// A DIR argument that is no directory is refused, saying whether it is missing.
+bool CheckDirectoryArgument(const fs::path& dir, Reporter& rep) {
+    std::error_code ec;
+    const auto type = fs::status(dir, ec).type();
+    if (type == fs::file_type::directory) {
+        return true;
+    }
+    rep.Fail(dir, type == fs::file_type::not_found ? "no such directory" : "not a directory",
+             kExitFailure);
+    return false;
+}
+
+// One file's part of a batch. Memory that runs out there is reported for
+// that file, and the batch goes on with the next.
+template <typename Work>
+void ForFile(const fs::path& file, Reporter& rep, Work&& work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        rep.Fail(file, Reason(core::Error::OutOfMemory, file), kExitFailure);
+    }
+}
+
 // A FILE argument that names a directory is refused before the core sees it.
 bool CheckFileArgument(const fs::path& file, std::string_view operation, Reporter& rep) {
     if (IsDirectory(file)) {
@@ -100,52 +124,72 @@ std::optional<core::CartridgeInfo> ReadValidImage(const fs::path& file, std::str
     return std::move(info.value());
 }
 
-// Remembers what a multi-step command may change (a byte range near the
-// header and the file's length), so that a failure in a later step can put
-// the file back as it was.
-class Undo {
+// A command of several steps on one file (a rename or a logo repair, then the
+// checksums). What each step did is said only once the last one is done; when
+// a step fails, the copy taken at the start puts the file back and nothing is
+// claimed. Running out of memory on the way counts as such a failure.
+class Steps {
   public:
-    static core::Result<Undo> Take(const fs::path& file, std::uint64_t begin, std::uint64_t end) {
-        auto length = core::FileLength(file);
-        if (!length) {
-            return length.error();
+    Steps(const fs::path& file, Reporter& rep) : file_(file), rep_(rep) {}
+
+    // Copies what the steps may change: the bytes from `begin` up to `end`
+    // and the file's length.
+    bool Guard(std::uint64_t begin, std::uint64_t end, std::string_view operation) {
+        auto undo = core::FileUndo::Take(file_, begin, end);
+        if (!undo) {
+            Fail(operation, Reason(undo.error(), file_));
+            return false;
         }
-        auto bytes = core::ReadAt(file, begin, static_cast<std::size_t>(end - begin));
-        if (!bytes) {
-            return bytes.error();
+        undo_ = std::move(undo.value());
+        return true;
+    }
+    const core::Bytes& before() const { return undo_->bytes(); }
+
+    void Did(std::string line) { lines_.push_back(std::move(line)); }
+    void Notice(std::string text) { notices_.push_back(std::move(text)); }
+
+    // Reports the failure of a step and puts the file back.
+    void Fail(std::string_view operation, std::string_view reason,
+              ExitStatus status = kExitFailure) {
+        rep_.Fail(file_, Message(operation, reason), status);
+        Abandon();
+    }
+    // Puts the file back after a step that reported its own failure.
+    void Abandon() {
+        if (undo_ && undo_->Restore() != core::Error::None) {
+            rep_.Fail(file_, Reason(core::Error::RestoreFailed, file_), kExitFailure);
         }
-        Undo undo;
-        undo.file_ = file;
-        undo.begin_ = begin;
-        undo.length_ = *length;
-        undo.bytes_ = std::move(bytes.value());
-        return undo;
+        undo_.reset();
+        lines_.clear();
+        notices_.clear();
     }
 
-    void Restore(Reporter& rep) const {
-        // Bytes that a failed step did not reach are not written again.
-        auto current = core::ReadAt(file_, begin_, bytes_.size());
-        const bool same = current && current->size() >= bytes_.size() &&
-                          std::equal(bytes_.begin(), bytes_.end(), current->begin());
-        bool ok = same || core::WriteAt(file_, begin_, bytes_) == core::Error::None;
-        std::error_code ec;
-        const auto length = fs::file_size(file_, ec);
-        if (!ec && length > length_) {
-            fs::resize_file(file_, length_, ec);
+    // Every step is done: now say what they did.
+    void Commit() {
+        for (const auto& line : lines_) {
+            rep_.Line(line);
         }
-        ok = ok && !ec;
-        if (!ok) {
-            rep.Fail(file_, "the file could not be put back as it was", kExitFailure);
+        for (const auto& notice : notices_) {
+            rep_.Notice(file_, notice);
         }
     }
 
-    const core::Bytes& bytes() const { return bytes_; }
+    // Runs the steps; memory that runs out half-way undoes them like any failure.
+    template <typename Work>
+    void Run(std::string_view operation, Work&& work) {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            Fail(operation, Reason(core::Error::OutOfMemory, file_));
+        }
+    }
 
   private:
     fs::path file_;
-    std::uint64_t begin_ = 0;
-    std::uint64_t length_ = 0;
-    core::Bytes bytes_;
+    Reporter& rep_;
+    std::optional<core::FileUndo> undo_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> notices_;
 };
 
 // ---- checksums ---------------------------------------------------------
@@ -171,7 +215,9 @@ std::string FixLine(const fs::path& file, const core::ChecksumState& state) {
 
 enum class Outcome { Done, NotImage, Failed };
 
-Outcome FixFile(const fs::path& file, FixMode mode, Reporter& rep) {
+// Verifies or repairs one file's checksums and gives the line that says what
+// was found, or reports why it could not.
+Outcome CheckFile(const fs::path& file, FixMode mode, Reporter& rep, std::string& line) {
     const std::string_view operation = mode == FixMode::Repair ? kRepairChecksumFailed : "";
     if (!CheckFileArgument(file, operation, rep)) {
         return Outcome::Failed;
@@ -191,11 +237,22 @@ Outcome FixFile(const fs::path& file, FixMode mode, Reporter& rep) {
         rep.Fail(file, Message(operation, Reason(state.error(), file)), kExitFailure);
         return Outcome::Failed;
     }
-    rep.Line(FixLine(file, *state));
+    line = FixLine(file, *state);
     if (mode == FixMode::Verify && !(state->headerOk() && state->globalOk())) {
         rep.Raise(kExitFault);
     }
     return Outcome::Done;
+}
+
+// The last step of a command of several: the checksum repair. Its failure has
+// been reported; the caller puts the file back.
+bool FixAsLastStep(const fs::path& file, Steps& steps, Reporter& rep) {
+    std::string line;
+    if (CheckFile(file, FixMode::Repair, rep, line) != Outcome::Done) {
+        return false;
+    }
+    steps.Did(std::move(line));
+    return true;
 }
 
 // ---- info ----------------------------------------------------------------
@@ -401,34 +458,36 @@ void RunInfo(const std::vector<fs::path>& files, bool json, Reporter& rep) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         rep.Progress(i, files.size());
         const auto& file = files[i];
-        if (!CheckFileArgument(file, "", rep)) {
-            continue;
-        }
-        auto info = core::ReadCartridgeInfo(file);
-        if (!info) {
-            rep.Fail(file, Reason(info.error(), file), kExitFailure);
-            continue;
-        }
-        InfoRecord record{file, std::move(info.value()), {}};
-        if (record.info.valid && record.info.copierOffset) {
-            auto sums = core::VerifyChecksums(file, *record.info.copierOffset);
-            if (!sums) {
-                rep.Fail(file, Reason(sums.error(), file), kExitFailure);
-                continue;
+        ForFile(file, rep, [&] {
+            if (!CheckFileArgument(file, "", rep)) {
+                return;
             }
-            record.sums = *sums;
-        } else {
-            rep.Raise(kExitFault);
-        }
-        if (json) {
-            rep.Text((first ? "[\n" : ",\n") + JsonElement(InfoJson(record)));
-        } else {
-            if (!first) {
-                rep.Text("\n");
+            auto info = core::ReadCartridgeInfo(file);
+            if (!info) {
+                rep.Fail(file, Reason(info.error(), file), kExitFailure);
+                return;
             }
-            PrintInfoText(record, rep);
-        }
-        first = false;
+            InfoRecord record{file, std::move(info.value()), {}};
+            if (record.info.valid && record.info.copierOffset) {
+                auto sums = core::VerifyChecksums(file, *record.info.copierOffset);
+                if (!sums) {
+                    rep.Fail(file, Reason(sums.error(), file), kExitFailure);
+                    return;
+                }
+                record.sums = *sums;
+            } else {
+                rep.Raise(kExitFault);
+            }
+            if (json) {
+                rep.Text((first ? "[\n" : ",\n") + JsonElement(InfoJson(record)));
+            } else {
+                if (!first) {
+                    rep.Text("\n");
+                }
+                PrintInfoText(record, rep);
+            }
+            first = false;
+        });
     }
     rep.ClearProgress();
     if (json) {
@@ -439,7 +498,12 @@ void RunInfo(const std::vector<fs::path>& files, bool json, Reporter& rep) {
 void RunFix(const std::vector<fs::path>& files, FixMode mode, Reporter& rep) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         rep.Progress(i, files.size());
-        FixFile(files[i], mode, rep);
+        ForFile(files[i], rep, [&] {
+            std::string line;
+            if (CheckFile(files[i], mode, rep, line) == Outcome::Done) {
+                rep.Line(line);
+            }
+        });
     }
     rep.ClearProgress();
 }
@@ -486,36 +550,37 @@ void RunRename(const fs::path& file, const std::string& nameUtf8, bool fixChecks
     const auto fieldEnd = field->bytes.begin() + static_cast<std::ptrdiff_t>(field->length);
     const bool changed = !std::equal(field->bytes.begin(), fieldEnd, info->rawName.begin());
 
-    std::optional<Undo> undo;
-    if (changed && fixChecksums) {
-        auto taken = Undo::Take(file, copierOffset + off::kTitle, copierOffset + off::kHeaderEnd);
-        if (!taken) {
-            rep.Fail(file, Message(kRenameFailed, Reason(taken.error(), file)), kExitFailure);
+    Steps steps(file, rep);
+    steps.Run(kRenameFailed, [&] {
+        if (changed && fixChecksums &&
+            !steps.Guard(copierOffset + off::kTitle, copierOffset + off::kHeaderEnd,
+                         kRenameFailed)) {
             return;
         }
-        undo = std::move(taken.value());
-    }
-    if (changed) {
-        const auto status = core::WriteGameName(file, copierOffset, name1252, color);
-        if (status != core::Error::None) {
-            rep.Fail(file, Message(kRenameFailed, Reason(status, file)), kExitFailure);
+        if (changed) {
+            const auto status = core::WriteGameName(file, copierOffset, name1252, color);
+            if (status != core::Error::None) {
+                steps.Fail(kRenameFailed, Reason(status, file));
+                return;
+            }
+            // The names as the panel shows them before and after.
+            std::array<std::uint8_t, 16> raw = field->bytes;
+            if (field->length < raw.size()) {
+                raw[field->length] = info->cgbFlag;
+            }
+            const auto newName = core::CleanGameName(raw, info->cgbFlag);
+            steps.Did(ShowPath(file) + ": name \"" + Utf8(TrimRight(info->gameName)) + "\" -> \"" +
+                      Utf8(TrimRight(newName)) + "\"");
+            if (!fixChecksums) {
+                steps.Notice(std::string(kChecksumsNotRepaired));
+            }
+        }
+        if (fixChecksums && !FixAsLastStep(file, steps, rep)) {
+            steps.Abandon();
             return;
         }
-        // The names as the panel shows them before and after.
-        std::array<std::uint8_t, 16> raw = field->bytes;
-        if (field->length < raw.size()) {
-            raw[field->length] = info->cgbFlag;
-        }
-        const auto newName = core::CleanGameName(raw, info->cgbFlag);
-        rep.Line(ShowPath(file) + ": name \"" + Utf8(TrimRight(info->gameName)) + "\" -> \"" +
-                 Utf8(TrimRight(newName)) + "\"");
-        if (!fixChecksums) {
-            rep.Notice(file, kChecksumsNotRepaired);
-        }
-    }
-    if (fixChecksums && FixFile(file, FixMode::Repair, rep) != Outcome::Done && undo) {
-        undo->Restore(rep);
-    }
+        steps.Commit();
+    });
 }
 
 void RunHeaderAdd(const fs::path& file, bool pad, Reporter& rep) {
@@ -580,15 +645,14 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
         return;
     }
     // The whole patch is read and checked before the image is touched.
-    auto patchBytes = core::ReadAll(patch);
-    if (!patchBytes) {
-        rep.Fail(file, Message(kIpsFailed, patchName + ": " + Reason(patchBytes.error(), patch)),
-                 kExitFailure);
-        return;
-    }
-    auto parsed = core::ParseIps(*patchBytes);
-    if (!parsed) {
-        rep.Fail(file, Message(kIpsFailed, Reason(parsed.error(), patch)), kExitFailure);
+    auto loaded = core::LoadIps(patch);
+    if (!loaded) {
+        const core::Error e = loaded.error();
+        const bool malformed = e == core::Error::PatchBadMagic || e == core::Error::PatchTruncated;
+        rep.Fail(
+            file,
+            Message(kIpsFailed, malformed ? Reason(e, patch) : patchName + ": " + Reason(e, patch)),
+            kExitFailure);
         return;
     }
     auto image = core::ReadAll(file);
@@ -596,10 +660,15 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
         rep.Fail(file, Message(kIpsFailed, Reason(image.error(), file)), kExitFailure);
         return;
     }
-    bool changed = core::ApplyIps(*parsed, *patchBytes, *image);
+    const auto applied = core::ApplyIps(loaded->parsed, loaded->bytes, *image);
+    if (!applied) {
+        rep.Fail(file, Message(kIpsFailed, Reason(applied.error(), file)), kExitFailure);
+        return;
+    }
+    bool changed = *applied;
 
     // With --fix-checksums the repair happens on the patched bytes in memory,
-    // so that the file is replaced once, or not at all.
+    // so that the file is written once, or not at all.
     std::optional<std::string> fixLine;
     if (fixChecksums) {
         const auto length = image->size();
@@ -619,7 +688,7 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
         fixLine = FixLine(file, state);
     }
     if (changed) {
-        const auto status = core::ReplaceFile(file, *image);
+        const auto status = core::RewriteFile(file, *image);
         if (status != core::Error::None) {
             rep.Fail(file, Message(kIpsFailed, Reason(status, file)), kExitFailure);
             return;
@@ -673,54 +742,55 @@ void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecks
         }
     }
 
-    auto undo = Undo::Take(file, logoBegin, copierOffset + off::kHeaderEnd);
-    if (!undo) {
-        rep.Fail(file, Message(kLogoFailed, Reason(undo.error(), file)), kExitFailure);
-        return;
-    }
-    const auto& before = undo->bytes();
-    const bool logoChanged =
-        before.size() < off::kLogoSize ||
-        !std::equal(core::kBootLogo.begin(), core::kBootLogo.end(), before.begin());
-    const auto status = core::WriteBootLogo(file, copierHeader);
-    if (status != core::Error::None) {
-        rep.Fail(file, Message(kLogoFailed, Reason(status, file)), kExitFailure);
-        return;
-    }
-    if (logoChanged) {
-        rep.Line(ShowPath(file) + ": boot logo written at " + (copierHeader ? "$0304" : "$0104"));
-    }
-
-    auto newLength = core::FileLength(file);
-    if (!newLength) {
-        rep.Fail(file, Message(kPadFailed, Reason(newLength.error(), file)), kExitFailure);
-        undo->Restore(rep);
-        return;
-    }
-    if (core::PadTarget(*newLength - copierOffset)) {
-        if (pad) {
-            auto result = core::PadImage(file, copierOffset);
-            if (!result) {
-                rep.Fail(file, Message(kPadFailed, Reason(result.error(), file)), kExitFailure);
-                undo->Restore(rep);
-                return;
-            }
-            rep.Line(ShowPath(file) + ": image padded, " + std::to_string(result->oldLength) +
-                     " -> " + std::to_string(result->newLength) + " bytes");
-        } else {
-            rep.Notice(file, "\"" + std::string(kPadQuestion) + "\" answered no (--pad pads it)");
+    Steps steps(file, rep);
+    steps.Run(kLogoFailed, [&] {
+        if (!steps.Guard(logoBegin, copierOffset + off::kHeaderEnd, kLogoFailed)) {
+            return;
         }
-    }
-    if (!fixChecksums) {
-        rep.Notice(file, kChecksumsNotRepaired);
-    } else if (FixFile(file, FixMode::Repair, rep) != Outcome::Done) {
-        undo->Restore(rep);
-    }
+        const auto& before = steps.before();
+        const bool logoChanged =
+            before.size() < off::kLogoSize ||
+            !std::equal(core::kBootLogo.begin(), core::kBootLogo.end(), before.begin());
+        if (const auto status = core::WriteBootLogo(file, copierHeader);
+            status != core::Error::None) {
+            steps.Fail(kLogoFailed, Reason(status, file));
+            return;
+        }
+        if (logoChanged) {
+            steps.Did(ShowPath(file) + ": boot logo written at " +
+                      (copierHeader ? "$0304" : "$0104"));
+        }
+
+        auto newLength = core::FileLength(file);
+        if (!newLength) {
+            steps.Fail(kPadFailed, Reason(newLength.error(), file));
+            return;
+        }
+        if (core::PadTarget(*newLength - copierOffset)) {
+            if (pad) {
+                auto result = core::PadImage(file, copierOffset);
+                if (!result) {
+                    steps.Fail(kPadFailed, Reason(result.error(), file));
+                    return;
+                }
+                steps.Did(ShowPath(file) + ": image padded, " + std::to_string(result->oldLength) +
+                          " -> " + std::to_string(result->newLength) + " bytes");
+            } else {
+                steps.Notice("\"" + std::string(kPadQuestion) + "\" answered no (--pad pads it)");
+            }
+        }
+        if (!fixChecksums) {
+            steps.Notice(std::string(kChecksumsNotRepaired));
+        } else if (!FixAsLastStep(file, steps, rep)) {
+            steps.Abandon();
+            return;
+        }
+        steps.Commit();
+    });
 }
 
 void RunScan(const fs::path& dir, bool all, Reporter& rep) {
-    if (!IsDirectory(dir)) {
-        rep.Fail(dir, "not a directory", kExitFailure);
+    if (!CheckDirectoryArgument(dir, rep)) {
         return;
     }
     ScanProgress progress(rep);
@@ -733,8 +803,7 @@ void RunScan(const fs::path& dir, bool all, Reporter& rep) {
 }
 
 void RunList(const ListArgs& args, const CliEnv& env, Reporter& rep) {
-    if (!IsDirectory(args.dir)) {
-        rep.Fail(args.dir, "not a directory", kExitFailure);
+    if (!CheckDirectoryArgument(args.dir, rep)) {
         return;
     }
     const fs::path dir = AbsoluteDirectory(args.dir);
@@ -764,8 +833,7 @@ void RunList(const ListArgs& args, const CliEnv& env, Reporter& rep) {
     fs::path outDir;
     if (args.outDir) {
         outDir = *args.outDir;
-        if (!IsDirectory(outDir)) {
-            rep.Fail(outDir, "not a directory", kExitFailure);
+        if (!CheckDirectoryArgument(outDir, rep)) {
             return;
         }
     } else {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/copier.h"
+#include "core/file_io.h"
 #include "core/header.h"
 
 namespace tarvik::cli {
@@ -123,12 +124,21 @@ std::string Reason(core::Error error, const std::filesystem::path& path) {
             }
             return "the file could not be opened";
         }
+        case Error::NotRegularFile:
+            return "not a regular file";
         case Error::ReadFailed:
             return "the file could not be read";
         case Error::WriteFailed:
             return "the file could not be written";
         case Error::ReplaceFailed:
             return "the file could not be replaced by its new content";
+        case Error::RestoreFailed:
+            return "a write failed and the file could not be put back as it was";
+        case Error::TooLarge:
+            return "the file is longer than " + std::to_string(core::kMaxHeldLength) +
+                   " bytes (32 MiB), more than any Game Boy image or IPS patch needs";
+        case Error::OutOfMemory:
+            return "not enough memory to hold the file";
         case Error::NotAnImage:
             return std::string(core::kNotValidText);
         case Error::FileTooShort:

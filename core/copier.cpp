@@ -1,6 +1,8 @@
 #include "core/copier.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "core/header.h"
 
@@ -59,11 +61,15 @@ Result<CopierResult> AddCopierHeader(const std::filesystem::path& path, PadChoic
     const auto header = BuildCopierHeader(imageLength);
 
     Bytes& bytes = *content;
-    bytes.reserve(static_cast<std::size_t>(kCopierHeaderSize + imageLength));
+    try {
+        bytes.reserve(static_cast<std::size_t>(kCopierHeaderSize + imageLength));
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+    }
     bytes.insert(bytes.begin(), header.begin(), header.end());
     bytes.resize(static_cast<std::size_t>(kCopierHeaderSize + imageLength), kPadByte);
     result.newLength = bytes.size();
-    if (Status s = ReplaceFile(path, bytes); s != Error::None) {
+    if (Status s = RewriteFile(path, bytes); s != Error::None) {
         return s;
     }
     return result;
@@ -90,8 +96,7 @@ Result<CopierResult> RemoveCopierHeader(const std::filesystem::path& path) {
     CopierResult result;
     result.oldLength = content->size();
     result.newLength = result.oldLength - kCopierHeaderSize;
-    // The original stays in place until the bare image is safely on disk.
-    if (Status s = ReplaceFile(path, std::span(*content).subspan(kCopierHeaderSize));
+    if (Status s = RewriteFile(path, std::span(*content).subspan(kCopierHeaderSize));
         s != Error::None) {
         return s;
     }
@@ -115,22 +120,24 @@ Result<CopierResult> PadImage(const std::filesystem::path& path, std::uint32_t c
         return result;
     }
     result.neededPadding = true;
-    auto content = ReadAll(path);
-    if (!content) {
-        return content.error();
+    // Padding only appends: the image's own bytes are never rewritten, and a
+    // failure cuts the file back to its length.
+    const std::uint64_t newLength = copierOffset + *target;
+    Bytes padding;
+    try {
+        padding.assign(static_cast<std::size_t>(newLength - *length), kPadByte);
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
     }
-    if (content->size() != *length) {
-        return Error::ReadFailed;  // changed under us; better to stop than guess
-    }
-    Bytes& bytes = *content;
-    bytes.resize(static_cast<std::size_t>(copierOffset + *target), kPadByte);
+    const std::array<std::uint8_t, 1> sizeByte = {BuildCopierHeader(*target)[0]};
+    std::vector<Piece> pieces = {Piece{*length, padding}};
     if (updateSizeByte && copierOffset == kCopierHeaderSize) {
-        bytes[0] = BuildCopierHeader(*target)[0];
+        pieces.push_back(Piece{0, sizeByte});
     }
-    if (Status s = ReplaceFile(path, bytes); s != Error::None) {
+    if (Status s = EditInPlace(path, *length, pieces, newLength); s != Error::None) {
         return s;
     }
-    result.newLength = bytes.size();
+    result.newLength = newLength;
     result.padded = true;
     return result;
 }

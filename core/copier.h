@@ -35,18 +35,19 @@ struct CopierResult {
 };
 
 // Puts a copier header in front of the file's content and, with PadChoice::Pad,
-// pads the image in the same replacement; byte 0 then describes the padded
-// image. Refuses files of kCopierSizeLimit or more and files that already have
-// a header (length % 1024 == 512).
+// pads the image in the same rewrite (RewriteFile); byte 0 then describes the
+// padded image. Refuses files of kCopierSizeLimit or more and files that
+// already have a header (length % 1024 == 512).
 Result<CopierResult> AddCopierHeader(const std::filesystem::path& path, PadChoice pad);
 
-// Drops the first 512 bytes. Refuses files of kCopierSizeLimit or more and
-// files without a header.
+// Drops the first 512 bytes (RewriteFile). Refuses files of kCopierSizeLimit
+// or more and files without a header.
 Result<CopierResult> RemoveCopierHeader(const std::filesystem::path& path);
 
-// Pads the image at `copierOffset` with 0x20 bytes up to its pad target.
-// With `updateSizeByte` (a header was just added) byte 0 of the copier header
-// is recomputed from the padded size. A file that needs no padding is not written.
+// Pads the image at `copierOffset` with 0x20 bytes up to its pad target by
+// appending them; a failure cuts the file back (EditInPlace). With
+// `updateSizeByte` (a header was just added) byte 0 of the copier header is
+// recomputed from the padded size. A file that needs no padding is not written.
 Result<CopierResult> PadImage(const std::filesystem::path& path, std::uint32_t copierOffset,
                               bool updateSizeByte = false);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,13 +19,33 @@ namespace fs = std::filesystem;
 
 // Test seam state (see file_io.h). Tests are single-threaded; plain values do.
 int g_writesLeft = -1;
+int g_oneFailureAfter = -1;
+bool g_diskFull = false;
 bool g_failReplace = false;
 
-bool SeamAllowsWrite() {
+// Whether the seam lets a write of `count` bytes at `offset` of `fd` through;
+// sets errno as the real failure would when it does not.
+bool SeamAllowsWrite(int fd, std::uint64_t offset, std::size_t count) {
+    if (g_diskFull) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || offset + count > static_cast<std::uint64_t>(st.st_size)) {
+            errno = ENOSPC;
+            return false;
+        }
+    }
+    if (g_oneFailureAfter == 0) {
+        g_oneFailureAfter = -1;
+        errno = EIO;
+        return false;
+    }
+    if (g_oneFailureAfter > 0) {
+        --g_oneFailureAfter;
+    }
     if (g_writesLeft < 0) {
         return true;
     }
     if (g_writesLeft == 0) {
+        errno = EIO;
         return false;
     }
     --g_writesLeft;
@@ -63,17 +85,43 @@ class Fd {
     int fd_;
 };
 
-// Opens a regular file for reading. Directories, pipes and devices are
-// refused: a pipe would block and a device might never end.
-Error OpenForRead(const fs::path& path, Fd& fd, std::uint64_t& length) {
-    fd.adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) {
-        return Error::OpenFailed;
-    }
+// Why something that is not a regular file cannot be used as one.
+Error KindError(mode_t mode) {
+    return S_ISDIR(mode) ? Error::OpenFailed : Error::NotRegularFile;
+}
+
+// Why opening `path` failed: a pipe or device that could not be opened for
+// writing is still "not a regular file".
+Error OpenError(const fs::path& path) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return KindError(st.st_mode);
+    }
+    return Error::OpenFailed;
+}
+
+// Opens a regular file. Directories, pipes and devices are refused: a pipe
+// would block and a device might never end.
+Error OpenRegular(const fs::path& path, int flags, Fd& fd, struct stat& st) {
+    fd.adopt(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+        return OpenError(path);
+    }
+    if (::fstat(fd.get(), &st) != 0) {
         fd.reset();
         return Error::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fd.reset();
+        return KindError(st.st_mode);
+    }
+    return Error::None;
+}
+
+Error OpenForRead(const fs::path& path, Fd& fd, std::uint64_t& length) {
+    struct stat st {};
+    if (Error e = OpenRegular(path, O_RDONLY, fd, st); e != Error::None) {
+        return e;
     }
     length = static_cast<std::uint64_t>(st.st_size);
     return Error::None;
@@ -100,14 +148,18 @@ std::int64_t PreadFull(int fd, std::uint8_t* buffer, std::size_t count, std::uin
     return static_cast<std::int64_t>(done);
 }
 
-bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64_t offset) {
-    std::size_t done = 0;
+// Writes all `count` bytes. `written` (if given) learns how many reached the
+// file, also when the write fails part-way.
+bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64_t offset,
+                std::size_t* written = nullptr) {
+    std::size_t ignored = 0;
+    std::size_t& done = written != nullptr ? *written : ignored;
+    done = 0;
     while (done < count) {
-        if (!SeamAllowsWrite()) {
-            errno = EIO;
+        const std::size_t chunk = std::min(count - done, kWriteChunk);
+        if (!SeamAllowsWrite(fd, offset + done, chunk)) {
             return false;
         }
-        const std::size_t chunk = std::min(count - done, kWriteChunk);
         const ssize_t n = ::pwrite(fd, data + done, chunk, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
@@ -128,17 +180,113 @@ bool FitsOffset(std::uint64_t offset, std::size_t count) {
     return offset <= kMax && count <= kMax - offset;
 }
 
+// A symbolic link stays a link: the file it points at is the one changed.
+Error ResolveTarget(const fs::path& path, fs::path& target) {
+    std::error_code ec;
+    target = path;
+    if (fs::is_symlink(path, ec)) {
+        target = fs::canonical(path, ec);
+        if (ec) {
+            return Error::OpenFailed;
+        }
+    }
+    return Error::None;
+}
+
+fs::path FolderOf(const fs::path& target) {
+    fs::path dir = target.parent_path();
+    return dir.empty() ? fs::path(".") : dir;
+}
+
+bool WriterInGroup(gid_t gid) {
+    if (gid == ::getegid()) {
+        return true;
+    }
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) {
+        return false;
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Runs of `after` that differ from `before`, plus whatever `after` has past
+// the end of `before`. Runs closer than a few bytes are joined, so that a
+// scattered change still takes few writes.
+std::vector<Piece> DifferingPieces(std::span<const std::uint8_t> before,
+                                   std::span<const std::uint8_t> after) {
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kJoinGap = 64;
+    std::vector<Piece> pieces;
+    const std::size_t common = std::min(before.size(), after.size());
+    std::size_t i = 0;
+    while (i < common) {
+        const std::size_t n = std::min(kBlock, common - i);
+        if (std::memcmp(before.data() + i, after.data() + i, n) == 0) {
+            i += n;
+            continue;
+        }
+        while (before[i] == after[i]) {
+            ++i;
+        }
+        const std::size_t start = i;
+        std::size_t end = i + 1;
+        for (std::size_t j = end; j < common && j - end < kJoinGap; ++j) {
+            if (before[j] != after[j]) {
+                end = j + 1;
+            }
+        }
+        pieces.push_back(Piece{start, after.subspan(start, end - start)});
+        i = end;
+    }
+    if (after.size() > before.size()) {
+        if (!pieces.empty() && pieces.back().offset + pieces.back().bytes.size() == common) {
+            const auto start = static_cast<std::size_t>(pieces.back().offset);
+            pieces.back().bytes = after.subspan(start);
+        } else {
+            pieces.push_back(Piece{common, after.subspan(common)});
+        }
+    }
+    return pieces;
+}
+
+Status RewriteInPlace(const fs::path& path, std::span<const std::uint8_t> content) {
+    auto current = ReadAll(path);
+    if (!current) {
+        return current.error();
+    }
+    std::vector<Piece> pieces;
+    try {
+        pieces = DifferingPieces(*current, content);
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+    }
+    if (pieces.empty() && current->size() == content.size()) {
+        return Error::None;  // nothing changes: nothing is written
+    }
+    return EditInPlace(path, current->size(), pieces, content.size());
+}
+
 }  // namespace
 
 namespace test_seam {
 void FailWritesAfter(int n) {
     g_writesLeft = n < 0 ? -1 : n;
 }
+void FailOneWrite(int n) {
+    g_oneFailureAfter = n < 0 ? -1 : n;
+}
+void FillDisk(bool full) {
+    g_diskFull = full;
+}
 void FailReplace(bool fail) {
     g_failReplace = fail;
 }
 void Reset() {
     g_writesLeft = -1;
+    g_oneFailureAfter = -1;
+    g_diskFull = false;
     g_failReplace = false;
 }
 }  // namespace test_seam
@@ -161,7 +309,12 @@ Result<Bytes> ReadAt(const fs::path& path, std::uint64_t offset, std::size_t cou
     if (offset >= length || !FitsOffset(offset, count)) {
         return Bytes{};
     }
-    Bytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)));
+    Bytes bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)));
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+    }
     const std::int64_t n = PreadFull(fd.get(), bytes.data(), bytes.size(), offset);
     if (n < 0) {
         return Error::ReadFailed;
@@ -193,55 +346,61 @@ Result<HeaderArea> ReadHeaderArea(
     return area;
 }
 
-Result<Bytes> ReadAll(const fs::path& path) {
+Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
     Fd fd;
     std::uint64_t length = 0;
     if (Error e = OpenForRead(path, fd, length); e != Error::None) {
         return e;
     }
-    if (length > static_cast<std::uint64_t>(SIZE_MAX / 2)) {
-        return Error::ReadFailed;
+    limit = std::min<std::uint64_t>(limit, SIZE_MAX / 2);
+    if (length > limit) {
+        return Error::TooLarge;
     }
-    Bytes bytes(static_cast<std::size_t>(length));
-    std::size_t filled = 0;
-    for (;;) {
-        const std::int64_t n =
-            PreadFull(fd.get(), bytes.data() + filled, bytes.size() - filled, filled);
-        if (n < 0) {
-            return Error::ReadFailed;
+    try {
+        Bytes bytes(static_cast<std::size_t>(length));
+        std::size_t filled = 0;
+        for (;;) {
+            const std::int64_t n =
+                PreadFull(fd.get(), bytes.data() + filled, bytes.size() - filled, filled);
+            if (n < 0) {
+                return Error::ReadFailed;
+            }
+            filled += static_cast<std::size_t>(n);
+            if (filled < bytes.size()) {
+                break;  // shrank while being read
+            }
+            // The file may have grown since it was measured: look for more.
+            std::uint8_t probe = 0;
+            const std::int64_t more = PreadFull(fd.get(), &probe, 1, filled);
+            if (more < 0) {
+                return Error::ReadFailed;
+            }
+            if (more == 0) {
+                break;
+            }
+            if (filled + 1 > limit) {
+                return Error::TooLarge;
+            }
+            bytes.push_back(probe);
+            ++filled;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                filled + std::max<std::size_t>(filled / 2, 4096), limit + 1)));
         }
-        filled += static_cast<std::size_t>(n);
-        if (filled < bytes.size()) {
-            break;  // shrank while being read
-        }
-        // The file may have grown since it was measured: look for more.
-        std::uint8_t probe = 0;
-        const std::int64_t more = PreadFull(fd.get(), &probe, 1, filled);
-        if (more < 0) {
-            return Error::ReadFailed;
-        }
-        if (more == 0) {
-            break;
-        }
-        bytes.push_back(probe);
-        ++filled;
-        bytes.resize(filled + std::max<std::size_t>(filled / 2, 4096));
+        bytes.resize(filled);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
     }
-    bytes.resize(filled);
-    return bytes;
 }
 
 Status WriteAt(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> data) {
     if (!FitsOffset(offset, data.size())) {
         return Error::WriteFailed;
     }
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) {
-        return Error::OpenFailed;
-    }
+    Fd fd;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return Error::OpenFailed;
+    if (Error e = OpenRegular(path, O_WRONLY, fd, st); e != Error::None) {
+        return e;
     }
     if (!PwriteFull(fd.get(), data.data(), data.size(), offset)) {
         return Error::WriteFailed;
@@ -252,19 +411,133 @@ Status WriteAt(const fs::path& path, std::uint64_t offset, std::span<const std::
     return Error::None;
 }
 
-Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) {
-    std::error_code ec;
-    // A symbolic link stays a link: its target gets the new content.
-    fs::path target = path;
-    if (fs::is_symlink(path, ec)) {
-        target = fs::canonical(path, ec);
-        if (ec) {
-            return Error::OpenFailed;
-        }
+WriteMethod ChooseWriteMethod(const FileStanding& standing) {
+    return standing.folderTakesNewFiles && standing.onlyName && standing.writerOwnsIt
+               ? WriteMethod::Replace
+               : WriteMethod::InPlace;
+}
+
+Result<FileStanding> StandingOf(const fs::path& path) {
+    fs::path target;
+    if (Error e = ResolveTarget(path, target); e != Error::None) {
+        return e;
     }
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(target.c_str(), &st) != 0) {
         return Error::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return KindError(st.st_mode);
+    }
+    FileStanding standing;
+    standing.onlyName = st.st_nlink == 1;
+    standing.writerOwnsIt = st.st_uid == ::geteuid() && WriterInGroup(st.st_gid);
+    standing.folderTakesNewFiles =
+        ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return standing;
+}
+
+Status RewriteFile(const fs::path& path, std::span<const std::uint8_t> content) {
+    auto standing = StandingOf(path);
+    if (!standing) {
+        return standing.error();
+    }
+    if (ChooseWriteMethod(*standing) == WriteMethod::Replace) {
+        return ReplaceFile(path, content);
+    }
+    return RewriteInPlace(path, content);
+}
+
+Status EditInPlace(const fs::path& path, std::uint64_t expectedLength,
+                   std::span<const Piece> pieces, std::uint64_t newLength) {
+    Fd fd;
+    struct stat st {};
+    if (Error e = OpenRegular(path, O_RDWR, fd, st); e != Error::None) {
+        return e;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) != expectedLength) {
+        return Error::ReadFailed;  // changed since it was read: better to stop than guess
+    }
+    std::uint64_t reach = expectedLength;
+    for (const Piece& piece : pieces) {
+        if (!FitsOffset(piece.offset, piece.bytes.size())) {
+            return Error::WriteFailed;
+        }
+        reach = std::max<std::uint64_t>(reach, piece.offset + piece.bytes.size());
+    }
+
+    // The undo copy: every byte a piece overwrites, and the tail that a
+    // shorter length cuts off, all taken before the first write.
+    std::vector<Bytes> saved(pieces.size());
+    Bytes tail;
+    try {
+        auto save = [&](std::uint64_t begin, std::uint64_t end, Bytes& copy) {
+            end = std::min(end, expectedLength);
+            if (begin >= end) {
+                return true;
+            }
+            copy.resize(static_cast<std::size_t>(end - begin));
+            return PreadFull(fd.get(), copy.data(), copy.size(), begin) ==
+                   static_cast<std::int64_t>(copy.size());
+        };
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (!save(pieces[i].offset, pieces[i].offset + pieces[i].bytes.size(), saved[i])) {
+                return Error::ReadFailed;
+            }
+        }
+        if (!save(newLength, expectedLength, tail)) {
+            return Error::ReadFailed;
+        }
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+    }
+
+    // Puts back exactly what reached the file. The length goes back first,
+    // so that the old bytes land inside the file.
+    std::vector<std::size_t> written(pieces.size(), 0);
+    bool cut = false;
+    auto rollBack = [&]() {
+        bool ok = ::ftruncate(fd.get(), static_cast<off_t>(expectedLength)) == 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::size_t n = std::min(saved[i].size(), written[i]);
+            ok = (n == 0 || PwriteFull(fd.get(), saved[i].data(), n, pieces[i].offset)) && ok;
+        }
+        if (cut) {
+            ok = PwriteFull(fd.get(), tail.data(), tail.size(), newLength) && ok;
+        }
+        ok = ::fsync(fd.get()) == 0 && ok;
+        return ok ? Error::WriteFailed : Error::RestoreFailed;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        if (!PwriteFull(fd.get(), piece.bytes.data(), piece.bytes.size(), piece.offset,
+                        &written[i])) {
+            return rollBack();
+        }
+    }
+    if (reach != newLength) {
+        if (::ftruncate(fd.get(), static_cast<off_t>(newLength)) != 0) {
+            return rollBack();
+        }
+        cut = !tail.empty();
+    }
+    if (::fsync(fd.get()) != 0) {
+        return rollBack();
+    }
+    return Error::None;
+}
+
+Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) {
+    fs::path target;
+    if (Error e = ResolveTarget(path, target); e != Error::None) {
+        return e;
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        return Error::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return KindError(st.st_mode);
     }
     // The rename would succeed on a file the user made read-only; an in-place
     // write would not. Keep the in-place rule: the original must be writable.
@@ -275,10 +548,7 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
         }
     }
 
-    fs::path dir = target.parent_path();
-    if (dir.empty()) {
-        dir = ".";
-    }
+    const fs::path dir = FolderOf(target);
     const std::string name = target.filename().string();
     const std::string stem = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
     std::string pattern = (dir / (stem + "XXXXXX")).string();
@@ -301,8 +571,8 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
     if (::fchmod(fd.get(), st.st_mode & 07777) != 0) {
         return fail(Error::WriteFailed);
     }
-    // Owner and group follow the original where allowed (as root); otherwise
-    // the file simply belongs to whoever replaced it.
+    // Owner and group follow the original. RewriteFile replaces only files
+    // the writer owns and whose group it is in, so this does not fail there.
     [[maybe_unused]] const int ownerKept = ::fchown(fd.get(), st.st_uid, st.st_gid);
     if (::fsync(fd.get()) != 0 || !fd.close()) {
         return fail(Error::WriteFailed);
@@ -316,6 +586,51 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
         ::fsync(dirFd.get());
     }
     return Error::None;
+}
+
+Result<FileUndo> FileUndo::Take(const fs::path& path, std::uint64_t begin, std::uint64_t end) {
+    Fd fd;
+    FileUndo undo;
+    if (Error e = OpenForRead(path, fd, undo.length_); e != Error::None) {
+        return e;
+    }
+    undo.path_ = path;
+    undo.begin_ = begin;
+    if (begin < end && begin < undo.length_) {
+        try {
+            undo.bytes_.resize(static_cast<std::size_t>(std::min(end, undo.length_) - begin));
+        } catch (const std::bad_alloc&) {
+            return Error::OutOfMemory;
+        }
+        const std::int64_t n = PreadFull(fd.get(), undo.bytes_.data(), undo.bytes_.size(), begin);
+        if (n < 0) {
+            return Error::ReadFailed;
+        }
+        undo.bytes_.resize(static_cast<std::size_t>(n));
+    }
+    return undo;
+}
+
+Status FileUndo::Restore() const {
+    Fd fd;
+    struct stat st {};
+    if (OpenRegular(path_, O_RDWR, fd, st) != Error::None) {
+        return Error::RestoreFailed;
+    }
+    bool ok = true;
+    if (!bytes_.empty()) {
+        // Bytes that a failed step did not reach are not written again.
+        Bytes now(bytes_.size());
+        const std::int64_t n = PreadFull(fd.get(), now.data(), now.size(), begin_);
+        if (n != static_cast<std::int64_t>(now.size()) || now != bytes_) {
+            ok = PwriteFull(fd.get(), bytes_.data(), bytes_.size(), begin_);
+        }
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > length_) {
+        ok = ::ftruncate(fd.get(), static_cast<off_t>(length_)) == 0 && ok;
+    }
+    ok = ::fsync(fd.get()) == 0 && ok;
+    return ok ? Error::None : Error::RestoreFailed;
 }
 
 Status WriteChangedAt(const fs::path& path, std::uint64_t offset,

@@ -1,5 +1,5 @@
 // The one place where the core touches files: lengths, positioned reads and
-// writes, and whole-file replacement through a temporary file and a rename.
+// writes, and changing a file's content so that a failure leaves it as it was.
 #pragma once
 
 #include <cstdint>
@@ -15,24 +15,111 @@ namespace tarvik::core {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The longest file the core holds whole in memory: 32 MiB. The largest image
+// a cartridge header describes is 8 MiB (plus a 512-byte copier header), and
+// an IPS patch addresses at most 16 MiB + 64 KiB, so no image or patch result
+// comes near it. Longer files are refused before any memory is taken.
+inline constexpr std::uint64_t kMaxHeldLength = std::uint64_t{32} << 20;
+
 Result<std::uint64_t> FileLength(const std::filesystem::path& path);
 
 // Reads up to `count` bytes at `offset`; the result is shorter when the file ends first.
 Result<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
 
-// Reads the whole file.
-Result<Bytes> ReadAll(const std::filesystem::path& path);
+// Reads the whole file. A file longer than `limit` is refused (TooLarge)
+// before any memory is taken for it; OutOfMemory when the memory is not there.
+Result<Bytes> ReadAll(const std::filesystem::path& path, std::uint64_t limit = kMaxHeldLength);
 
 // Writes `data` at `offset` of an existing file, opened for writing without
 // truncation; a write past the end extends the file (the gap reads as zero).
 Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
                std::span<const std::uint8_t> data);
 
-// Replaces the file's whole content: writes a temporary file in the same
+// ---- Changing a file's content ------------------------------------------------
+//
+// Every change keeps the all-or-nothing promise: when it fails, the file is
+// byte for byte what it was. Two ways get there, and one rule picks between
+// them for whole-file rewrites:
+//
+// - Replace: the new content goes into a temporary file in the same folder,
+//   is flushed, and is renamed over the original. Even a crash in the middle
+//   leaves either the old file or the new one. But the result is a new file:
+//   it needs a folder that takes new files, it leaves any other hard link
+//   with the old bytes, and it belongs to whoever wrote it.
+// - In place: the file's own bytes are overwritten, only where they change,
+//   after a copy of everything about to be overwritten or cut off has been
+//   taken; on a failure that copy is written back and the length restored.
+//   The file stays the same file: same owner, links, permissions and folder.
+//
+// Appending (padding) is always in place: the new bytes go after the end and
+// a failure cuts the file back.
+
+enum class WriteMethod {
+    Replace,  // a temporary file renamed over the original
+    InPlace,  // the original's bytes changed, with an undo copy
+};
+
+// What the choice depends on, for the file and the process that writes it.
+struct FileStanding {
+    bool folderTakesNewFiles = false;  // the writer may create files in the file's folder
+    bool onlyName = false;             // no other hard link shares the file
+    bool writerOwnsIt = false;         // the writer owns the file and is in its group
+};
+
+// The one rule: Replace only where the new file is the same file to everyone:
+// the folder takes new files, no other name shares the file, and the writer
+// owns it (so owner and group carry over). Otherwise in place.
+WriteMethod ChooseWriteMethod(const FileStanding& standing);
+
+// The standing of the file at `path` (a symbolic link's target) for this process.
+Result<FileStanding> StandingOf(const std::filesystem::path& path);
+
+// Gives the file `content` by the method ChooseWriteMethod picks for it.
+// In place, a file that already holds `content` is not written at all.
+// WriteFailed (or ReplaceFailed) with the file as it was; RestoreFailed when
+// an in-place write failed and even putting the file back did not succeed.
+Status RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
+
+// One change of an in-place edit: `bytes` written at `offset`; at or past the
+// end of the file they lengthen it.
+struct Piece {
+    std::uint64_t offset = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+// Writes `pieces` in order into the file, which must be `expectedLength`
+// bytes long (ReadFailed otherwise: it changed meanwhile), then gives it
+// `newLength` bytes and flushes it. Before the first write it copies every
+// byte that a piece overwrites or the new length cuts off; on any failure it
+// writes them back and restores the length (RestoreFailed when that fails).
+Status EditInPlace(const std::filesystem::path& path, std::uint64_t expectedLength,
+                   std::span<const Piece> pieces, std::uint64_t newLength);
+
+// Replaces the file's whole content through a temporary file (WriteMethod::
+// Replace), whatever its standing: writes the temporary file in the same
 // directory, flushes it to disk, gives it the original's permission bits and
 // renames it over the original. On any failure the original is untouched and
-// the temporary file is removed.
+// the temporary file is removed. Product code calls RewriteFile.
 Status ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
+
+// A copy of a byte range of a file and of its length, taken before a command
+// of several steps, so that a failure in a later step can put the file back.
+class FileUndo {
+  public:
+    // Copies the bytes from `begin` up to `end` (fewer where the file ends first).
+    static Result<FileUndo> Take(const std::filesystem::path& path, std::uint64_t begin,
+                                 std::uint64_t end);
+    // Writes back the copied bytes that differ now and cuts the file back to
+    // its former length. RestoreFailed when that does not succeed.
+    Status Restore() const;
+    const Bytes& bytes() const { return bytes_; }
+
+  private:
+    std::filesystem::path path_;
+    std::uint64_t begin_ = 0;
+    std::uint64_t length_ = 0;
+    Bytes bytes_;
+};
 
 // Writes `data` at `offset`, but only the run from the first to the last byte
 // that differs from what the file holds there; a file that already holds
@@ -65,6 +152,12 @@ namespace test_seam {
 // The next `n` write calls succeed and every one after them fails (WriteFailed).
 // A negative `n` switches the failure off.
 void FailWritesAfter(int n);
+// The write call after the next `n` fails once; the ones after it succeed
+// again (a passing fault, so that putting a file back can be seen to work).
+void FailOneWrite(int n);
+// A full file system: every write that would reach past the current end of
+// its file fails with ENOSPC; writes inside the file still succeed.
+void FillDisk(bool full);
 // The final rename of ReplaceFile fails (ReplaceFailed).
 void FailReplace(bool fail);
 // Back to normal operation.

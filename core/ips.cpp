@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tarvik::core {
 namespace {
@@ -18,12 +19,20 @@ std::uint64_t RecordEnd(const IpsRecord& r) {
 
 // Applies the records and reports whether any byte of the image changed, so
 // that an image the patch leaves as it was need not be written.
-bool ApplyTracked(const IpsPatch& parsed, ByteSpan patch, Bytes& image,
-                  const IpsProgress& progress) {
+Result<bool> ApplyTracked(const IpsPatch& parsed, ByteSpan patch, Bytes& image,
+                          std::uint64_t maxLength, const IpsProgress& progress) {
     const std::size_t oldSize = image.size();
-    const auto newSize = static_cast<std::size_t>(parsed.resultLength(oldSize));
+    const std::uint64_t newLength = parsed.resultLength(oldSize);
+    if (newLength > oldSize && newLength > maxLength) {
+        return Error::TooLarge;
+    }
+    const auto newSize = static_cast<std::size_t>(newLength);
     bool changed = newSize != oldSize;
-    image.resize(newSize, 0);
+    try {
+        image.resize(newSize, 0);
+    } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+    }
     for (const IpsRecord& r : parsed.records) {
         std::uint8_t* dst = image.data() + r.offset;
         if (r.size > 0) {
@@ -101,33 +110,54 @@ Result<IpsPatch> ParseIps(ByteSpan patch) {
             pos += 3;
         }
         r.consumed = pos - kMagicSize;
-        parsed.records.push_back(r);
+        try {
+            parsed.records.push_back(r);
+        } catch (const std::bad_alloc&) {
+            return Error::OutOfMemory;
+        }
     }
     return parsed;
 }
 
-bool ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image) {
-    return ApplyTracked(parsed, patch, image, {});
+Result<bool> ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image,
+                      std::uint64_t maxLength) {
+    return ApplyTracked(parsed, patch, image, maxLength, {});
+}
+
+Result<IpsPatchFile> LoadIps(const std::filesystem::path& patchPath) {
+    auto length = FileLength(patchPath);
+    if (!length) {
+        return length.error();
+    }
+    auto bytes = *length > kMaxHeldLength
+                     ? ReadAt(patchPath, 0, static_cast<std::size_t>(kMaxHeldLength))
+                     : ReadAll(patchPath);
+    if (!bytes) {
+        return bytes.error();
+    }
+    auto parsed = ParseIps(*bytes);
+    if (!parsed) {
+        const bool cut = bytes->size() >= kMaxHeldLength;
+        return cut && parsed.error() == Error::PatchTruncated ? Error::TooLarge : parsed.error();
+    }
+    return IpsPatchFile{std::move(bytes.value()), std::move(parsed.value())};
 }
 
 Status ApplyIpsFile(const std::filesystem::path& patchPath, const std::filesystem::path& imagePath,
                     const IpsProgress& progress) {
-    auto patch = ReadAll(patchPath);
+    auto patch = LoadIps(patchPath);
     if (!patch) {
         return patch.error();
-    }
-    auto parsed = ParseIps(*patch);
-    if (!parsed) {
-        return parsed.error();
     }
     auto image = ReadAll(imagePath);
     if (!image) {
         return image.error();
     }
-    if (!ApplyTracked(*parsed, *patch, *image, progress)) {
-        return Error::None;
+    auto changed = ApplyTracked(patch->parsed, patch->bytes, *image, kMaxHeldLength, progress);
+    if (!changed) {
+        return changed.error();
     }
-    return ReplaceFile(imagePath, *image);
+    return *changed ? RewriteFile(imagePath, *image) : Error::None;
 }
 
 }  // namespace tarvik::core

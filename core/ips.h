@@ -34,13 +34,27 @@ Result<IpsPatch> ParseIps(ByteSpan patch);
 
 // Applies parsed records to an image in memory, in order: writes past the end
 // extend the image with zeros. True when any byte or the length changed.
-bool ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image);
+// An image that would grow past `maxLength` is left as it was (TooLarge);
+// OutOfMemory when the longer image cannot be had.
+Result<bool> ApplyIps(const IpsPatch& parsed, ByteSpan patch, Bytes& image,
+                      std::uint64_t maxLength = kMaxHeldLength);
+
+// A patch file read and parsed.
+struct IpsPatchFile {
+    Bytes bytes;
+    IpsPatch parsed;
+};
+
+// Reads and parses a patch file. Of a file longer than kMaxHeldLength only
+// that much is read: enough when its "EOF" record comes first (the rest is
+// ignored anyway), TooLarge otherwise.
+Result<IpsPatchFile> LoadIps(const std::filesystem::path& patchPath);
 
 // Progress: (patch bytes consumed, patch length).
 using IpsProgress = std::function<void(std::uint64_t consumed, std::uint64_t total)>;
 
 // Reads and parses the patch file, then applies it to the image file through
-// ReplaceFile. A patch that fails to parse leaves the image untouched.
+// RewriteFile. A patch that fails to parse leaves the image untouched.
 Status ApplyIpsFile(const std::filesystem::path& patchPath, const std::filesystem::path& imagePath,
                     const IpsProgress& progress = {});
 

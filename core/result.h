@@ -12,9 +12,13 @@ namespace tarvik::core {
 enum class Error {
     None = 0,
     OpenFailed,           // the file could not be opened (missing, no permission, a directory)
+    NotRegularFile,       // a pipe, device or socket where a file was expected
     ReadFailed,           // reading the file failed part-way
-    WriteFailed,          // writing, flushing or extending the file failed
+    WriteFailed,          // writing, flushing or extending the file failed; it is as it was
     ReplaceFailed,        // the temporary copy could not be renamed over the original
+    RestoreFailed,        // a write failed and the file could not be put back as it was
+    TooLarge,             // longer than the core holds in memory (kMaxHeldLength)
+    OutOfMemory,          // the memory for the file's content could not be had
     NotAnImage,           // length or logo test failed: not a Game Boy cartridge image
     FileTooShort,         // below the minimum length an operation needs (rename: 32,768 bytes)
     FileTooLarge,         // at or above an operation's size limit (copier header: 1,703,936 bytes)

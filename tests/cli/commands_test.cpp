@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "cli_inputs.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 
@@ -25,85 +26,6 @@ namespace tarvik::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- building inputs -------------------------------------------------------
-
-Bytes Set(Bytes bytes, std::size_t at, std::initializer_list<std::uint8_t> values) {
-    for (const auto value : values) {
-        bytes.at(at++) = value;
-    }
-    return bytes;
-}
-
-Bytes Filled(std::size_t count, std::uint8_t value) {
-    return Bytes(count, value);
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The name field as the name editor writes it: the characters, then zeros.
-Bytes WithName(Bytes bytes, std::size_t at, const std::string& name, std::size_t field) {
-    for (std::size_t i = 0; i < field; ++i) {
-        bytes.at(at + i) = i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0;
-    }
-    return bytes;
-}
-
-Bytes Fixed(Bytes bytes, std::size_t copierOffset = 0) {
-    FixChecksums(bytes, copierOffset);
-    return bytes;
-}
-
-Bytes CopierHeader(std::uint8_t first) {
-    Bytes header(512, 0);
-    header[0] = first;
-    return header;
-}
-
-Bytes ZeroLogo(Bytes bytes, std::size_t at) {
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 48, std::uint8_t{0});
-    return bytes;
-}
-
-// Patch bytes: "PATCH", records, "EOF", then whatever follows.
-class Patch {
-  public:
-    Patch() : bytes_{'P', 'A', 'T', 'C', 'H'} {}
-    Patch& Data(std::uint32_t offset, std::initializer_list<std::uint8_t> data) {
-        Offset(offset);
-        Word(static_cast<std::uint16_t>(data.size()));
-        bytes_.insert(bytes_.end(), data.begin(), data.end());
-        return *this;
-    }
-    Patch& Run(std::uint32_t offset, std::uint16_t length, std::uint8_t value) {
-        Offset(offset);
-        Word(0);
-        Word(length);
-        bytes_.push_back(value);
-        return *this;
-    }
-    Patch& Raw(std::initializer_list<std::uint8_t> raw) {
-        bytes_.insert(bytes_.end(), raw.begin(), raw.end());
-        return *this;
-    }
-    Patch& Eof() { return Raw({'E', 'O', 'F'}); }
-    Bytes bytes() const { return bytes_; }
-
-  private:
-    void Offset(std::uint32_t offset) {
-        bytes_.push_back(static_cast<std::uint8_t>(offset >> 16));
-        bytes_.push_back(static_cast<std::uint8_t>(offset >> 8));
-        bytes_.push_back(static_cast<std::uint8_t>(offset));
-    }
-    void Word(std::uint16_t word) {
-        bytes_.push_back(static_cast<std::uint8_t>(word >> 8));
-        bytes_.push_back(static_cast<std::uint8_t>(word));
-    }
-    Bytes bytes_;
-};
 
 // ---- the images the cases use ------------------------------------------------
 
@@ -674,6 +596,14 @@ const std::vector<Case>& Cases() {
          2,
          {},
          {"game.gb: not a directory"}},
+        {"scan_missing_directory", {}, {"scan", "none"}, "", 2, {}, {"none: no such directory"}},
+        {"list_missing_directory",
+         {},
+         {"list", "-o", ".", "none"},
+         "",
+         2,
+         {},
+         {"none: no such directory"}},
 
         // usage
         {"usage_no_command", {}, {}, "", 2, {}, {"a command is required", "--help"}, true},
@@ -685,6 +615,36 @@ const std::vector<Case>& Cases() {
          2,
          {},
          {"NAME"}},
+        // An argument that looks like an option is named, with the way out.
+        {"usage_unknown_option_is_named",
+         {{"game.gb", kGame}},
+         {"info", "-x.gb"},
+         "",
+         2,
+         {},
+         {"tarvik-cli: unknown option \"-x.gb\"", "put -- before"}},
+        {"usage_name_that_looks_like_an_option",
+         {{"game.gb", kGame}},
+         {"rename", "game.gb", "-Zelda"},
+         "",
+         2,
+         {},
+         {"tarvik-cli: unknown option \"-Zelda\"", "put -- before"},
+         true},
+        {"usage_unknown_long_option",
+         {{"game.gb", kGame}},
+         {"fix", "--bogus", "game.gb"},
+         "",
+         2,
+         {},
+         {"tarvik-cli: unknown option \"--bogus\""}},
+        {"rename_name_after_double_dash",
+         {{"game.gb", kGame}},
+         {"rename", "game.gb", "--", "-Zelda"},
+         "rename_dash.out",
+         0,
+         {{"game.gb", WithName(kGame, 0x134, "-Zelda", 16)}},
+         {"game.gb: checksums not repaired"}},
         {"usage_sort_type_needs_rom_type",
          {{"roms/a.gb", kGame}},
          {"list", "--sort", "type", "-o", ".", "roms"},

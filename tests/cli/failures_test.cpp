@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "cli_harness.h"
 #include "core/file_io.h"
 #include "support/rom_builder.h"
@@ -60,10 +62,11 @@ const std::vector<SeamCase>& SeamCases() {
          {"header", "remove", "game.gb"},
          [] { core::test_seam::FailReplace(true); },
          "game.gb: Unable to Remove Header from ROM"},
-        {"pad_replace_fails",
+        // Padding appends in place: its own write fails.
+        {"pad_write_fails",
          Rom(),
          {"pad", "game.gb"},
-         [] { core::test_seam::FailReplace(true); },
+         [] { core::test_seam::FailWritesAfter(0); },
          "game.gb: Unable to Pad Rom"},
         {"ips_replace_fails",
          Rom(),
@@ -109,6 +112,41 @@ TEST_P(CliWriteFailure, LeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliWriteFailure, ::testing::ValuesIn(SeamCases()),
                          [](const ::testing::TestParamInfo<SeamCase>& p) { return p.param.name; });
+
+// A pipe or a device where a file is expected is refused at once, by name,
+// without waiting on it.
+TEST(CliConventions, APipeOrADeviceIsNotARegularFile) {
+    TempDir tmp;
+    WriteFile(tmp / "game.gb", Rom());
+    const Bytes patch = {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'};
+    WriteFile(tmp / "p.ips", patch);
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0644), 0);
+    for (const std::string other : {"pipe", "/dev/null"}) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"info", other},
+            {"info", "--json", other},
+            {"verify", other},
+            {"fix", other},
+            {"rename", other, "ABC"},
+            {"header", "add", other},
+            {"header", "remove", other},
+            {"pad", other},
+            {"repair", other},
+            {"ips", "apply", "p.ips", other},
+            {"ips", "apply", other, "game.gb"},
+        };
+        for (const auto& args : commands) {
+            const auto run = RunCliInProcess(tmp.path(), args);
+            const std::string what = args[0] + " " + args[1];
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << what << run.err;
+            // The diagnostic names the image the command works on.
+            const std::string image = args.back() == "game.gb" ? "game.gb" : other;
+            EXPECT_EQ(run.err.rfind(image + ": ", 0), 0u) << what << ": " << run.err;
+        }
+    }
+    EXPECT_EQ(ReadFile(tmp / "game.gb"), Rom());
+}
 
 TEST(CliConventions, VersionNamesTheProgramAndTheBuild) {
     TempDir tmp;

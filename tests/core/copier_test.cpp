@@ -189,10 +189,15 @@ TEST(CopierHeader, AFailedRewriteKeepsTheOriginal) {
     };
     for (const auto& c : cases) {
         for (int op = 0; op < 3; ++op) {
+            if (op == 2 && c.failRename) {
+                continue;  // padding appends: it never renames anything
+            }
             test::TempDir dir;
             const auto path = dir / "a.gb";
             // Sizes that need several write chunks: a failure can land mid-file.
-            const std::size_t sizes[] = {983040, 1049088, 300000};
+            // The padded image has a copier header, so that its size byte is
+            // a second write after the padding.
+            const std::size_t sizes[] = {983040, 1049088, 98816};
             const Bytes file = Pattern(sizes[op]);
             test::WriteFile(path, file);
             ::chmod(path.c_str(), 0600);
@@ -204,7 +209,7 @@ TEST(CopierHeader, AFailedRewriteKeepsTheOriginal) {
             } else if (op == 1) {
                 error = RemoveCopierHeader(path).error();
             } else {
-                error = PadImage(path, 0).error();
+                error = PadImage(path, 512, /*updateSizeByte=*/true).error();
             }
             test_seam::Reset();
             EXPECT_EQ(error, c.error) << c.what << " op " << op;

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
@@ -131,6 +134,203 @@ TEST(FileModule, PositionedReadsAndWrites) {
                          }),
               Error::None);
     EXPECT_EQ(blocks.size(), 1u);
+}
+
+// ---- the rule, and writing in place ------------------------------------------
+
+TEST(ChooseWriteMethod, ReplacesOnlyWhereTheNewFileIsTheSameFile) {
+    for (int bits = 0; bits < 8; ++bits) {
+        FileStanding standing;
+        standing.folderTakesNewFiles = (bits & 1) != 0;
+        standing.onlyName = (bits & 2) != 0;
+        standing.writerOwnsIt = (bits & 4) != 0;
+        EXPECT_EQ(ChooseWriteMethod(standing),
+                  bits == 7 ? WriteMethod::Replace : WriteMethod::InPlace)
+            << bits;
+    }
+}
+
+struct stat StatOf(const std::filesystem::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+TEST(StandingOf, SeesLinksAndOwners) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    test::WriteFile(path, Pattern(100, 1));
+    auto plain = StandingOf(path);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_TRUE(plain->folderTakesNewFiles);
+    EXPECT_TRUE(plain->onlyName);
+    EXPECT_TRUE(plain->writerOwnsIt);
+
+    std::filesystem::create_hard_link(path, dir / "b.gb");
+    EXPECT_FALSE(StandingOf(path)->onlyName);
+    std::filesystem::create_symlink("a.gb", dir / "link.gb");
+    EXPECT_FALSE(StandingOf(dir / "link.gb")->onlyName);  // the link's target counts
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 4243, 4243), 0);
+        EXPECT_FALSE(StandingOf(path)->writerOwnsIt);
+    }
+    EXPECT_EQ(StandingOf(dir / "missing").error(), Error::OpenFailed);
+    EXPECT_EQ(StandingOf("/dev/null").error(), Error::NotRegularFile);
+}
+
+// A file with a second name is rewritten in place: both names see the new
+// bytes, and only the bytes that differ are written.
+TEST(RewriteFile, InPlaceKeepsTheFileAndWritesOnlyWhatDiffers) {
+    const Bytes original = Pattern(600000, 1);
+    Bytes scattered = original;
+    scattered[10] ^= 0xFF;
+    scattered[300000] ^= 0xFF;
+    scattered[599999] ^= 0xFF;
+    Bytes longer = scattered;
+    longer.resize(700000, 0x20);
+    const Bytes shorter(original.begin() + 512, original.end());
+    const struct {
+        const char* what;
+        Bytes content;
+    } cases[] = {
+        {"scattered bytes", scattered},
+        {"longer", longer},
+        {"shorter and shifted", shorter},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const auto path = dir / "a.gb";
+        test::WriteFile(path, original);
+        std::filesystem::create_hard_link(path, dir / "b.gb");
+        ::chmod(path.c_str(), 0640);
+        const auto before = StatOf(path);
+        ASSERT_EQ(RewriteFile(path, c.content), Error::None) << c.what;
+        EXPECT_EQ(test::ReadFile(path), c.content) << c.what;
+        EXPECT_EQ(test::ReadFile(dir / "b.gb"), c.content) << c.what;
+        EXPECT_EQ(StatOf(path).st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(test::ModeOf(path), 0640u) << c.what;
+    }
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    test::WriteFile(path, original);
+    std::filesystem::create_hard_link(path, dir / "b.gb");
+    test::AgeFile(path);
+    ASSERT_EQ(RewriteFile(path, original), Error::None);
+    EXPECT_FALSE(test::WasWritten(path)) << "the same content is not written again";
+}
+
+// Whatever write fails, the file is put back byte for byte; when even that
+// fails, the caller learns it.
+TEST(RewriteFile, InPlaceFailuresPutTheFileBack) {
+    const Bytes original = Pattern(1u << 20, 3);
+    const Bytes rewritten = Pattern((1u << 20) + 5000, 4);  // every byte differs, and longer
+    const struct {
+        const char* what;
+        const Bytes* content;
+        void (*arm)();
+        Error error;
+    } cases[] = {
+        {"first chunk fails", &rewritten, [] { test_seam::FailOneWrite(0); }, Error::WriteFailed},
+        {"third chunk fails", &rewritten, [] { test_seam::FailOneWrite(2); }, Error::WriteFailed},
+        {"growth on a full disk", &rewritten, [] { test_seam::FillDisk(true); },
+         Error::WriteFailed},
+        {"putting back fails too", &rewritten, [] { test_seam::FailWritesAfter(2); },
+         Error::RestoreFailed},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const auto path = dir / "a.gb";
+        test::WriteFile(path, original);
+        std::filesystem::create_hard_link(path, dir / "b.gb");
+        c.arm();
+        const Error error = RewriteFile(path, *c.content);
+        test_seam::Reset();
+        EXPECT_EQ(error, c.error) << c.what;
+        if (c.error == Error::WriteFailed) {
+            EXPECT_EQ(test::ReadFile(path), original) << c.what;
+        }
+        EXPECT_EQ(Names(dir.path()).size(), 2u) << c.what;
+    }
+    // A shorter file loses its tail only when the rest is safely written.
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    Bytes changedHead = original;
+    changedHead[0] ^= 0xFF;
+    test::WriteFile(path, original);
+    std::filesystem::create_hard_link(path, dir / "b.gb");
+    test_seam::FailOneWrite(0);
+    EXPECT_EQ(RewriteFile(path, Bytes(changedHead.begin(), changedHead.begin() + 1000)),
+              Error::WriteFailed);
+    test_seam::Reset();
+    EXPECT_EQ(test::ReadFile(path), original);
+}
+
+TEST(EditInPlace, AppendsAndCutsBackOnFailure) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    const Bytes original = Pattern(1000, 5);
+    test::WriteFile(path, original);
+    const Bytes tail(24, 0x20);
+    const Bytes first = {0x99};
+    const Piece pieces[] = {{1000, tail}, {0, first}};
+
+    // The file changed since its length was taken: nothing is written.
+    test::AgeFile(path);
+    EXPECT_EQ(EditInPlace(path, 999, pieces, 1024), Error::ReadFailed);
+    EXPECT_FALSE(test::WasWritten(path));
+
+    // The second piece fails after the first one lengthened the file.
+    test_seam::FailOneWrite(1);
+    EXPECT_EQ(EditInPlace(path, 1000, pieces, 1024), Error::WriteFailed);
+    test_seam::Reset();
+    EXPECT_EQ(test::ReadFile(path), original);
+
+    ASSERT_EQ(EditInPlace(path, 1000, pieces, 1024), Error::None);
+    Bytes expected = original;
+    expected[0] = 0x99;
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(test::ReadFile(path), expected);
+}
+
+TEST(FileUndo, PutsBytesAndLengthBack) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    const Bytes original = Pattern(5000, 6);
+    test::WriteFile(path, original);
+    auto undo = FileUndo::Take(path, 100, 200);
+    ASSERT_TRUE(undo.ok());
+    EXPECT_EQ(undo->bytes(), Bytes(original.begin() + 100, original.begin() + 200));
+    ASSERT_EQ(WriteAt(path, 150, Pattern(10, 7)), Error::None);
+    ASSERT_EQ(WriteAt(path, 6000, Pattern(10, 8)), Error::None);
+    ASSERT_EQ(undo->Restore(), Error::None);
+    EXPECT_EQ(test::ReadFile(path), original);
+    std::filesystem::remove(path);
+    EXPECT_EQ(undo->Restore(), Error::RestoreFailed);
+}
+
+TEST(ReadAll, RefusesWhatIsTooLargeToHold) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    test::WriteFile(path, Pattern(101, 9));
+    EXPECT_EQ(ReadAll(path, 100).error(), Error::TooLarge);
+    EXPECT_EQ(ReadAll(path, 101)->size(), 101u);
+    std::filesystem::resize_file(path, kMaxHeldLength + 1);
+    EXPECT_EQ(ReadAll(path).error(), Error::TooLarge);
+}
+
+TEST(FileModule, PipesAndDevicesAreNotRegularFiles) {
+    test::TempDir dir;
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const Bytes some = Pattern(4, 0);
+    for (const auto& path : {fifo, std::filesystem::path("/dev/null")}) {
+        EXPECT_EQ(FileLength(path).error(), Error::NotRegularFile) << path;
+        EXPECT_EQ(ReadAll(path).error(), Error::NotRegularFile) << path;
+        EXPECT_EQ(WriteAt(path, 0, some), Error::NotRegularFile) << path;
+        EXPECT_EQ(RewriteFile(path, some), Error::NotRegularFile) << path;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,53 @@ TEST(ApplyIpsFile, FailuresKeepTheImage) {
     EXPECT_EQ(ApplyIpsFile(dir / "p.ips", dir / "a.gb"), Error::WriteFailed);
     test_seam::Reset();
     EXPECT_EQ(test::ReadFile(dir / "a.gb"), image);
+}
+
+TEST(ApplyIps, AnImageThatWouldGrowPastTheLimitIsLeftAlone) {
+    const Bytes patch = Cat({kHead, DataRecord(0x8000, {1, 2}), kEof});
+    auto parsed = ParseIps(patch);
+    ASSERT_TRUE(parsed.ok());
+    const struct {
+        std::uint64_t limit;
+        Error error;
+        std::size_t length;
+    } cases[] = {
+        {0x8001, Error::TooLarge, 0x100},
+        {0x8002, Error::None, 0x8002},
+    };
+    for (const auto& c : cases) {
+        Bytes image(0x100, 0x5A);
+        const auto result = ApplyIps(*parsed, patch, image, c.limit);
+        EXPECT_EQ(result.error(), c.error) << c.limit;
+        EXPECT_EQ(image.size(), c.length) << c.limit;
+    }
+}
+
+// A patch longer than the core holds is read up to that length: enough when
+// its "EOF" record comes first, refused when its records go on past it.
+TEST(LoadIps, ALongPatchIsReadAsFarAsItMatters) {
+    test::TempDir dir;
+    const auto early = dir / "early.ips";
+    test::WriteFile(early, Cat({kHead, DataRecord(0x200, {0x42}), kEof}));
+    std::filesystem::resize_file(early, kMaxHeldLength + 100);
+    auto loaded = LoadIps(early);
+    ASSERT_TRUE(loaded.ok()) << static_cast<int>(loaded.error());
+    EXPECT_EQ(loaded->parsed.records.size(), 1u);
+
+    // Records of 65,535 bytes each (sparse zeros) that run past the limit.
+    const auto endless = dir / "endless.ips";
+    test::WriteFile(endless, kHead);
+    constexpr std::uint64_t kRecord = 5 + 0xFFFF;
+    {
+        const Bytes head = {0x00, 0x10, 0x00, 0xFF, 0xFF};
+        std::fstream f(endless, std::ios::in | std::ios::out | std::ios::binary);
+        for (std::uint64_t at = 5; at < kMaxHeldLength + kRecord; at += kRecord) {
+            f.seekp(static_cast<std::streamoff>(at));
+            f.write(reinterpret_cast<const char*>(head.data()), 5);
+        }
+    }
+    std::filesystem::resize_file(endless, kMaxHeldLength + 2 * kRecord);
+    EXPECT_EQ(LoadIps(endless).error(), Error::TooLarge);
 }
 
 }  // namespace
