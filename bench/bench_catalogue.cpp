@@ -1,19 +1,25 @@
-// Directory scan and listing against the bare system calls they need, and
-// the listing sort at the size where 16-bit counts used to end.
+// Directory scan and listing against the bare system calls they need, the
+// command line's scan around them, and the listing sort at the size where
+// 16-bit counts used to end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <random>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "catalogue/listing.h"
 #include "catalogue/scan.h"
+#include "cli/cli.h"
 #include "core/header.h"
 
 std::size_t MinimalScan(const char* dirPath);  // bench/minimal_scan.cpp
@@ -81,6 +87,20 @@ class ImageDirectory {
     bool keep_ = false;
 };
 
+// An output stream that counts nothing and keeps nothing, as /dev/null.
+class NullStream : public std::ostream {
+  public:
+    NullStream() : std::ostream(&buffer_) {}
+
+  private:
+    class Discard : public std::streambuf {
+      protected:
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    };
+    Discard buffer_;
+};
+
 ImageDirectory& Images() {
     static ImageDirectory images;
     return images;
@@ -107,6 +127,23 @@ void BM_ScanDirectory10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kImages);
 }
 BENCHMARK(BM_ScanDirectory10k)->Unit(benchmark::kMillisecond);
+
+// The whole "tarvik-cli scan DIR" in-process: argument parsing, the scan and
+// one output line per image, into a stream that keeps nothing.
+void BM_CliScan10k(benchmark::State& state) {
+    const std::vector<std::string> args = {"scan", Images().path().string()};
+    std::istringstream in;
+    NullStream out;
+    std::ostringstream err;
+    for (auto _ : state) {
+        if (cli::RunCli(args, in, out, err) != 0) {
+            state.SkipWithError("the scan failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kImages);
+}
+BENCHMARK(BM_CliScan10k)->Unit(benchmark::kMillisecond);
 
 // What "tarvik-cli list --sort rom" does: scan, then the listing itself.
 void BM_ScanAndListByRomName10k(benchmark::State& state) {

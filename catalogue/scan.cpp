@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -108,6 +109,29 @@ unsigned char Fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
 }
 
+// The second byte of a UTF-8 Latin-1 capital À..Þ (C3 80..C3 9E, × excepted)
+// made the second byte of its small letter.
+unsigned char LowLatin1(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9E && c != 0x97) ? static_cast<unsigned char>(c + 0x20) : c;
+}
+
+// Puts element `order[i]` at position i for every i, by swaps along the
+// permutation's cycles (`swap(a, b)` exchanges positions a and b), so that
+// nothing is copied.
+template <typename Swap>
+void ApplyPermutation(std::vector<std::size_t>& order, Swap swap) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            swap(at, from);
+            order[at] = at;
+            at = from;
+        }
+        order[at] = at;
+    }
+}
+
 // Compares with A-Z folded to a-z and, in UTF-8, the Latin-1 capitals
 // À..Þ (C3 80..C3 9E, × excepted) folded to their small letters.
 int CompareFolded(std::string_view a, std::string_view b) {
@@ -118,12 +142,8 @@ int CompareFolded(std::string_view a, std::string_view b) {
         if (ca == cb && ca == 0xC3 && i + 1 < n) {
             const auto na = static_cast<unsigned char>(a[i + 1]);
             const auto nb = static_cast<unsigned char>(b[i + 1]);
-            const auto low = [](unsigned char c) {
-                return (c >= 0x80 && c <= 0x9E && c != 0x97) ? static_cast<unsigned char>(c + 0x20)
-                                                             : c;
-            };
-            ca = low(na);
-            cb = low(nb);
+            ca = LowLatin1(na);
+            cb = LowLatin1(nb);
             ++i;
         }
         if (ca != cb) {
@@ -146,9 +166,48 @@ bool ListOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+std::string ListOrderKey(std::string_view name) {
+    std::string key(name);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c == 0xC3 && i + 1 < key.size()) {
+            key[i + 1] = static_cast<char>(LowLatin1(static_cast<unsigned char>(key[i + 1])));
+            ++i;
+        } else {
+            key[i] = static_cast<char>(Fold(c));
+        }
+    }
+    return key;
+}
+
+namespace {
+
+// Where each name goes in list order: position i takes names[result[i]].
+std::vector<std::size_t> ListOrderPermutation(const std::vector<std::string>& names) {
+    // The keys are folded once, so that each of the sort's comparisons is a
+    // plain byte comparison instead of folding both names again.
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names) {
+        keys.push_back(ListOrderKey(name));
+    }
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int folded = keys[a].compare(keys[b]);
+        return folded != 0 ? folded < 0 : names[a] < names[b];
+    });
+    return order;
+}
+
+}  // namespace
+
 void SortListOrder(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return ListOrderLess(a, b); });
+    std::vector<std::size_t> order = ListOrderPermutation(names);
+    ApplyPermutation(
+        order, [&names](std::size_t to, std::size_t from) { std::swap(names[to], names[from]); });
 }
 
 std::string RomDirPathFor(const std::filesystem::path& dir) {
@@ -160,7 +219,7 @@ std::string RomDirPathFor(const std::filesystem::path& dir) {
 }
 
 ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
-                         ScanObserver* observer) {
+                         ScanObserver* observer, ScanKeeps keeps) {
     ScanResult result;
     DirHandle handle(dir);
     if (!handle.ok()) {
@@ -184,7 +243,12 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
         return result;
     }
 
+    const bool keepHeaders = showOnlyRoms && keeps == ScanKeeps::NamesAndHeaders;
     result.total = entries.size();
+    result.names.reserve(entries.size());
+    if (keepHeaders) {
+        result.headers.reserve(entries.size());
+    }
     if (observer != nullptr) {
         observer->started(result.total);
     }
@@ -197,7 +261,7 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
         }
         if (look == Look::List) {
             result.names.push_back(std::move(entries[i].name));
-            if (showOnlyRoms) {
+            if (keepHeaders) {
                 result.headers.push_back(scanned);
             }
         }
@@ -217,23 +281,11 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
         return result;
     }
     // The headers follow their names into list order.
-    std::vector<std::size_t> order(result.names.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&result](std::size_t a, std::size_t b) {
-        return ListOrderLess(result.names[a], result.names[b]);
+    std::vector<std::size_t> order = ListOrderPermutation(result.names);
+    ApplyPermutation(order, [&result](std::size_t to, std::size_t from) {
+        std::swap(result.names[to], result.names[from]);
+        std::swap(result.headers[to], result.headers[from]);
     });
-    std::vector<std::string> names;
-    std::vector<std::optional<ScannedHeader>> headers;
-    names.reserve(order.size());
-    headers.reserve(order.size());
-    for (const std::size_t i : order) {
-        names.push_back(std::move(result.names[i]));
-        headers.push_back(result.headers[i]);
-    }
-    result.names = std::move(names);
-    result.headers = std::move(headers);
     return result;
 }
 

@@ -56,16 +56,26 @@ struct ScanResult {
     std::size_t total = 0;
 };
 
+// What a scan keeps besides the names.
+enum class ScanKeeps {
+    NamesAndHeaders,  // the headers too, for a listing that follows
+    Names,            // the names alone (a caller that only shows them)
+};
+
 // Scans `dir`. With `showOnlyRoms` a file is listed when it is at least
 // 32,768 bytes long, its length modulo 1024 is 0 or 512 and the logo sum at
 // the copier offset + 0x104 is right; without it every file of at least 20,480
 // bytes is listed unopened. Hidden files (a leading dot) are left out.
 ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
-                         ScanObserver* observer = nullptr);
+                         ScanObserver* observer = nullptr,
+                         ScanKeeps keeps = ScanKeeps::NamesAndHeaders);
 
 // The file list's order: alphabetical ignoring case (ties by the raw bytes).
 bool ListOrderLess(std::string_view a, std::string_view b);
 void SortListOrder(std::vector<std::string>& names);
+// The name with its case folded as the list order folds it: comparing two
+// keys byte by byte gives the order ListOrderLess gives before its tie-break.
+std::string ListOrderKey(std::string_view name);
 
 // The directory as the tools address it: the path with a trailing separator.
 // Case is kept (only file systems that ignore case would upper-case it).

@@ -388,7 +388,8 @@ bool ScanComplete(const fs::path& dir, catalogue::ScanStatus status, Reporter& r
 }
 
 void CollectImages(const fs::path& dir, std::vector<fs::path>& files, Reporter& rep) {
-    const auto scan = catalogue::ScanDirectory(dir, /*showOnlyRoms=*/true);
+    const auto scan =
+        catalogue::ScanDirectory(dir, /*showOnlyRoms=*/true, nullptr, catalogue::ScanKeeps::Names);
     if (!ScanComplete(dir, scan.status, rep)) {
         return;
     }
@@ -794,7 +795,7 @@ void RunScan(const fs::path& dir, bool all, Reporter& rep) {
         return;
     }
     ScanProgress progress(rep);
-    const auto scan = catalogue::ScanDirectory(dir, !all, &progress);
+    const auto scan = catalogue::ScanDirectory(dir, !all, &progress, catalogue::ScanKeeps::Names);
     rep.ClearProgress();
     for (const auto& name : scan.names) {
         rep.Line(name);

@@ -203,6 +203,58 @@ TEST(ListOrder, AlphabeticalIgnoringCaseThenByBytes) {
     EXPECT_EQ(names, (std::vector<std::string>{"A.gb", "a.gb", "B.gb", "c.gb"}));
 }
 
+// The sort compares folded keys made once per name; it must agree with the
+// pairwise comparison on every pair, the awkward UTF-8 ones included.
+TEST(ListOrder, TheSortAgreesWithThePairwiseOrder) {
+    const std::vector<std::string> names = {"a",
+                                            "A",
+                                            "b",
+                                            "\xC3",
+                                            "\xC3\x80",
+                                            "\xC3\xA0",
+                                            "\xC3\x97",
+                                            "\xC3\xB7",
+                                            "\xC3\xC3",
+                                            "\xC3\xC3\x80",
+                                            "\xC3\x9E",
+                                            "\xC3\xBE",
+                                            "\xC3\x9F",
+                                            "\xC3\xBF",
+                                            "x\xC3",
+                                            "X\xC3\x80",
+                                            "x\xC3\xA0z",
+                                            "Zelda",
+                                            "zelda",
+                                            "ZELDA.gb",
+                                            "\x80",
+                                            "\xC2\xC3\x80",
+                                            "",
+                                            "@",
+                                            "[",
+                                            "`",
+                                            "{",
+                                            "\xC3"
+                                            "A",
+                                            "\xC3"
+                                            "a",
+                                            "Game 0001.gb",
+                                            "game 0001.gb"};
+    for (const auto& a : names) {
+        for (const auto& b : names) {
+            const int byKeys = ListOrderKey(a).compare(ListOrderKey(b));
+            const bool less = byKeys != 0 ? byKeys < 0 : a < b;
+            EXPECT_EQ(less, ListOrderLess(a, b))
+                << testing::PrintToString(a) << " " << testing::PrintToString(b);
+        }
+    }
+    std::vector<std::string> sorted = names;
+    SortListOrder(sorted);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), ListOrderLess));
+    std::vector<std::string> expected = names;
+    std::stable_sort(expected.begin(), expected.end(), ListOrderLess);
+    EXPECT_EQ(sorted, expected);
+}
+
 TEST(RomDirPath, EndsInOneSeparatorAndKeepsCase) {
     EXPECT_EQ(RomDirPathFor("/home/Me/Roms"), "/home/Me/Roms/");
     EXPECT_EQ(RomDirPathFor("/home/Me/Roms/"), "/home/Me/Roms/");
