@@ -193,6 +193,17 @@ Error ResolveTarget(const fs::path& path, fs::path& target) {
     return Error::None;
 }
 
+// The regular file that a change of `path` changes, and its status.
+Error StatTarget(const fs::path& path, fs::path& target, struct stat& st) {
+    if (Error e = ResolveTarget(path, target); e != Error::None) {
+        return e;
+    }
+    if (::stat(target.c_str(), &st) != 0) {
+        return Error::OpenFailed;
+    }
+    return S_ISREG(st.st_mode) ? Error::None : KindError(st.st_mode);
+}
+
 fs::path FolderOf(const fs::path& target) {
     fs::path dir = target.parent_path();
     return dir.empty() ? fs::path(".") : dir;
@@ -419,15 +430,9 @@ WriteMethod ChooseWriteMethod(const FileStanding& standing) {
 
 Result<FileStanding> StandingOf(const fs::path& path) {
     fs::path target;
-    if (Error e = ResolveTarget(path, target); e != Error::None) {
-        return e;
-    }
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
-        return Error::OpenFailed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return KindError(st.st_mode);
+    if (Error e = StatTarget(path, target, st); e != Error::None) {
+        return e;
     }
     FileStanding standing;
     standing.onlyName = st.st_nlink == 1;
@@ -529,15 +534,9 @@ Status EditInPlace(const fs::path& path, std::uint64_t expectedLength,
 
 Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) {
     fs::path target;
-    if (Error e = ResolveTarget(path, target); e != Error::None) {
-        return e;
-    }
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
-        return Error::OpenFailed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return KindError(st.st_mode);
+    if (Error e = StatTarget(path, target, st); e != Error::None) {
+        return e;
     }
     // The rename would succeed on a file the user made read-only; an in-place
     // write would not. Keep the in-place rule: the original must be writable.
