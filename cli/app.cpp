@@ -11,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/dat_commands.h"
 #include "cli/reporter.h"
 
 #ifndef TARVIK_BUILD_ID
@@ -172,6 +173,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                          "else the per-user data directory)");
     list->add_option("DIR", listDir, "Directory to list")->required();
 
+    const DatCommands datCommands(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -198,7 +201,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     // escapes the command is still reported for it.
     std::string subject;
     try {
-        if (*info) {
+        if (datCommands.chosen()) {
+            datCommands.Run(rep);
+        } else if (*info) {
             RunInfo(ExpandPaths(infoPaths, infoRecursive, rep), infoJson, rep);
         } else if (*verify) {
             RunFix(ExpandPaths(verifyPaths, verifyRecursive, rep), FixMode::Verify, rep);

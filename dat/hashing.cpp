@@ -1,0 +1,263 @@
+#include "dat/hashing.h"
+
+#include <array>
+#include <atomic>
+#include <barrier>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "core/header.h"
+#include "dat/archive.h"
+
+namespace tarvik::dat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Small enough that each digest's pass over a block finds it in the cache.
+constexpr std::size_t kBlock = 256 * 1024;
+
+using Share = Hasher::Share;
+
+// Both hashers (image and whole file) take the same bytes after the header.
+void Feed(Hasher& image, std::optional<Hasher>& whole, ByteSpan bytes, Share share) {
+    image.Update(bytes, share);
+    if (whole) {
+        whole->Update(bytes, share);
+    }
+}
+
+Expected<Done> HashBlocks(ByteSource& source, std::uint64_t length, Hasher& image,
+                          std::optional<Hasher>& whole) {
+    thread_local std::vector<std::uint8_t> buffer(kBlock);
+    while (length > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlock));
+        const std::span<std::uint8_t> block(buffer.data(), n);
+        if (auto read = ReadExactly(source, block); !read) {
+            return read.problem();
+        }
+        Feed(image, whole, block, Share::All);
+        length -= n;
+    }
+    return Done{};
+}
+
+// The same with a helper thread on MD5: while it hashes block k, this thread
+// computes the other digests of block k and reads block k + 1 into the other
+// buffer. One barrier phase starts a block, the next ends it. Gives nothing
+// (having read nothing) when the helper thread cannot be started.
+std::optional<Expected<Done>> HashBlocksSplit(ByteSource& source, std::uint64_t length,
+                                              Hasher& image, std::optional<Hasher>& whole) {
+    std::array<std::vector<std::uint8_t>, 2> buffers{std::vector<std::uint8_t>(kBlock),
+                                                     std::vector<std::uint8_t>(kBlock)};
+    std::array<std::size_t, 2> sizes{};
+    std::barrier<> sync(2);
+    int current = 0;
+    bool stop = false;
+    auto block = [&](int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        return ByteSpan(buffers[s].data(), sizes[s]);
+    };
+    auto readInto = [&](int slot) -> Expected<Done> {
+        const auto s = static_cast<std::size_t>(slot);
+        sizes[s] = static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlock));
+        length -= sizes[s];
+        return ReadExactly(source, std::span<std::uint8_t>(buffers[s].data(), sizes[s]));
+    };
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            for (;;) {
+                sync.arrive_and_wait();
+                if (stop) {
+                    return;
+                }
+                Feed(image, whole, block(current), Share::Md5Only);
+                sync.arrive_and_wait();
+            }
+        });
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+
+    std::optional<Problem> problem;
+    if (auto read = readInto(0); !read) {
+        problem = read.problem();
+    }
+    while (!problem) {
+        sync.arrive_and_wait();  // block `current` is ready
+        Feed(image, whole, block(current), Share::AllButMd5);
+        const bool more = length > 0;
+        if (more) {
+            if (auto read = readInto(current ^ 1); !read) {
+                problem = read.problem();
+            }
+        }
+        sync.arrive_and_wait();  // both are done with block `current`
+        if (!more) {
+            break;
+        }
+        current ^= 1;
+    }
+    stop = true;
+    sync.arrive_and_wait();
+    helper.join();
+    if (problem) {
+        return Expected<Done>(*problem);
+    }
+    return Expected<Done>(Done{});
+}
+
+Expected<ImageDigests> Finish(Hasher& image, std::optional<Hasher>& whole) {
+    auto imageDigests = image.Finish();
+    if (!imageDigests) {
+        return imageDigests.problem();
+    }
+    ImageDigests result{*imageDigests, std::nullopt};
+    if (whole) {
+        auto wholeDigests = whole->Finish();
+        if (!wholeDigests) {
+            return wholeDigests.problem();
+        }
+        result.whole = *wholeDigests;
+    }
+    return result;
+}
+
+ItemDigests Item(std::string display, std::string name, bool inArchive,
+                 Expected<ImageDigests> digests) {
+    return ItemDigests{std::move(display), std::move(name), inArchive, std::move(digests)};
+}
+
+}  // namespace
+
+Expected<ImageDigests> HashImage(ByteSource& source, unsigned kinds, bool split) {
+    std::uint64_t length = source.length();
+    const bool headered = core::CopierOffsetFor(length) == core::kCopierHeaderSize;
+    Hasher image(kinds);
+    std::optional<Hasher> whole;
+    if (headered) {
+        whole.emplace(kinds);
+        std::array<std::uint8_t, core::kCopierHeaderSize> header{};
+        if (auto read = ReadExactly(source, header); !read) {
+            return read.problem();
+        }
+        whole->Update(header);
+        length -= header.size();
+    }
+    const bool worthSplitting =
+        split && (kinds & kMd5) != 0 && (kinds & ~unsigned{kMd5}) != 0 && length >= 2 * kBlock;
+    std::optional<Expected<Done>> hashed;
+    if (worthSplitting) {
+        hashed = HashBlocksSplit(source, length, image, whole);
+    }
+    if (!hashed) {
+        hashed = HashBlocks(source, length, image, whole);
+    }
+    if (!*hashed) {
+        return hashed->problem();
+    }
+    if (auto end = ExpectEnd(source); !end) {
+        return end.problem();
+    }
+    return Finish(image, whole);
+}
+
+PathDigests HashPath(const fs::path& path, unsigned kinds, bool split) {
+    PathDigests result{path, std::nullopt, {}};
+    const std::string display = path.string();
+    if (!IsZipName(path)) {
+        auto source = OpenFile(path);
+        if (!source) {
+            result.problem = source.problem();
+            return result;
+        }
+        result.items.push_back(
+            Item(display, path.filename().string(), false, HashImage(**source, kinds, split)));
+        return result;
+    }
+    auto archive = Archive::Open(path);
+    if (!archive) {
+        result.problem = archive.problem();
+        return result;
+    }
+    for (const auto& member : archive->members()) {
+        const auto slash = member.name.find_last_of('/');
+        std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
+        auto source = archive->OpenMember(member);
+        result.items.push_back(Item(
+            display + "/" + member.name, std::move(name), true,
+            source ? HashImage(**source, kinds, split) : Expected<ImageDigests>(source.problem())));
+    }
+    return result;
+}
+
+void HashPaths(const std::vector<fs::path>& paths, unsigned kinds,
+               const std::function<void(PathDigests&&)>& onResult) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(cores, paths.size()));
+    if (workers <= 1) {
+        // One file at a time: its digests may share the cores instead.
+        for (const auto& path : paths) {
+            onResult(HashPath(path, kinds, cores > 1));
+        }
+        return;
+    }
+
+    std::vector<std::optional<PathDigests>> results(paths.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            PathDigests digests{paths[i], std::nullopt, {}};
+            try {
+                digests = HashPath(paths[i], kinds, false);
+            } catch (const std::exception& e) {
+                digests.problem = Problem{std::string("could not be hashed (") + e.what() + ")"};
+            }
+            {
+                const std::lock_guard lock(mutex);
+                results[i] = std::move(digests);
+            }
+            ready.notify_one();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    try {
+        for (unsigned t = 0; t < workers; ++t) {
+            threads.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        if (threads.empty()) {
+            work();  // no thread could start: this one does the work
+        }
+    }
+    // Whatever happens to the results, the workers are stopped and joined.
+    struct Join {
+        std::vector<std::thread>& threads;
+        std::atomic<std::size_t>& next;
+        std::size_t end;
+        ~Join() {
+            next = end;
+            for (auto& thread : threads) {
+                thread.join();
+            }
+        }
+    } join{threads, next, paths.size()};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return results[i].has_value(); });
+        PathDigests digests = std::move(*results[i]);
+        results[i].reset();
+        lock.unlock();
+        onResult(std::move(digests));
+    }
+}
+
+}  // namespace tarvik::dat

@@ -1,0 +1,112 @@
+#include "dat/write_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/file_io.h"
+#include "dat/rename_file.h"
+
+namespace tarvik::dat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view content) {
+    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+}
+
+Expected<bool> ReplaceExisting(const fs::path& path, std::string_view content) {
+    auto current = core::ReadAll(path);
+    if (current && std::ranges::equal(*current, Bytes(content))) {
+        return false;
+    }
+    switch (core::ReplaceFile(path, Bytes(content))) {
+        case core::Error::None:
+            return true;
+        case core::Error::OpenFailed: {
+            std::error_code ec;
+            return Problem{fs::is_directory(path, ec) ? "is a directory"
+                                                      : "the file could not be opened for writing"};
+        }
+        case core::Error::ReplaceFailed:
+            return Problem{"the file could not be replaced by its new content"};
+        default:
+            return Problem{"the file could not be written"};
+    }
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        return ReplaceExisting(path, content);
+    }
+    fs::path dir = path.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    std::string pattern = (dir / ("." + path.filename().string() + ".tarvik-XXXXXX")).string();
+    if (path.filename().string().size() > 200) {
+        pattern = (dir / ".tarvik-XXXXXX").string();
+    }
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Problem{"the file could not be created (" + ErrnoText(errno) + ")"};
+    }
+    const std::string temp = name.data();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = WriteAll(fd, content) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Problem{"the file could not be written (" + ErrnoText(writeError) + ")"};
+    }
+    const RenameOutcome moved = RenameNoReplace(temp, path);
+    if (moved.result != RenameResult::Renamed) {
+        ::unlink(temp.c_str());
+        if (moved.result == RenameResult::TargetExists) {
+            return ReplaceExisting(path, content);  // made meanwhile: replace it as a whole
+        }
+        return Problem{"the file could not be created (" + ErrnoText(moved.error) + ")"};
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace tarvik::dat

@@ -1,0 +1,49 @@
+// A streaming XML reader for DAT files on top of the expat parser, hardened
+// for files from anywhere: nothing outside the document is ever fetched, and
+// a document that declares or uses entities of its own is refused, so no
+// entity is ever expanded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dat/problem.h"
+#include "dat/source.h"
+
+namespace tarvik::dat {
+
+class XmlReader {
+  public:
+    XmlReader();
+    virtual ~XmlReader();
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Parses the whole source, calling the handlers below. A problem carries
+    // the line it was found on.
+    Expected<Done> Run(ByteSource& source);
+
+  protected:
+    // `attributes`: name, value, name, value, ..., nullptr.
+    virtual void OnStart(const char* name, const char** attributes) = 0;
+    virtual void OnEnd(const char* name) = 0;
+    virtual void OnText(std::string_view /*text*/) {}
+    // <!DOCTYPE name PUBLIC "publicId" "systemId">; either id may be null.
+    virtual void OnDoctype(const char* /*name*/, const char* /*systemId*/,
+                           const char* /*publicId*/) {}
+
+    // The line of the construct being handled (1 for the first).
+    std::uint64_t Line() const;
+    // Stops the parse; Run gives this problem at the current line.
+    void Stop(std::string text);
+
+  private:
+    struct Callbacks;
+    void* parser_;  // XML_Parser, kept out of this header
+    std::optional<Problem> stopped_;
+    bool doctypeSeen_ = false;
+};
+
+}  // namespace tarvik::dat
