@@ -182,11 +182,8 @@ void RunHash(const DatCommands::State& s, Reporter& rep) {
     HashAll(files, dat::kAllDigests, rep, [&](const fs::path&, const dat::ItemDigests& item) {
         const auto& d = *item.digests;
         if (s.json) {
-            Json j;
-            j["path"] = item.display;
-            for (auto& [key, value] : DigestsJson(d.image).items()) {
-                j[key] = value;
-            }
+            Json j = {{"path", item.display}};
+            j.update(DigestsJson(d.image));
             j["copierHeader"] = d.whole.has_value();
             if (d.whole) {
                 j["wholeFile"] = DigestsJson(*d.whole);
