@@ -54,7 +54,7 @@ std::string Literal(std::string_view id) {
 class SubsetWriter : public XmlReader {
   public:
     SubsetWriter(std::string& out, const std::vector<std::uint32_t>& ordinals, bool first)
-        : out_(out), ordinals_(ordinals), first_(first) {}
+        : XmlReader(/*wantsText=*/true), out_(out), ordinals_(ordinals), first_(first) {}
 
     const std::string& rootName() const { return rootName_; }
 

@@ -20,6 +20,8 @@ namespace {
 
 // Small enough that each digest's pass over a block finds it in the cache.
 constexpr std::size_t kBlock = 256 * 1024;
+// With a helper thread: larger, so that the two meet less often.
+constexpr std::size_t kSplitBlock = 1024 * 1024;
 
 using Share = Hasher::Share;
 
@@ -52,8 +54,8 @@ Expected<Done> HashBlocks(ByteSource& source, std::uint64_t length, Hasher& imag
 // (having read nothing) when the helper thread cannot be started.
 std::optional<Expected<Done>> HashBlocksSplit(ByteSource& source, std::uint64_t length,
                                               Hasher& image, std::optional<Hasher>& whole) {
-    std::array<std::vector<std::uint8_t>, 2> buffers{std::vector<std::uint8_t>(kBlock),
-                                                     std::vector<std::uint8_t>(kBlock)};
+    std::array<std::vector<std::uint8_t>, 2> buffers{std::vector<std::uint8_t>(kSplitBlock),
+                                                     std::vector<std::uint8_t>(kSplitBlock)};
     std::array<std::size_t, 2> sizes{};
     std::barrier<> sync(2);
     int current = 0;
@@ -64,7 +66,7 @@ std::optional<Expected<Done>> HashBlocksSplit(ByteSource& source, std::uint64_t 
     };
     auto readInto = [&](int slot) -> Expected<Done> {
         const auto s = static_cast<std::size_t>(slot);
-        sizes[s] = static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlock));
+        sizes[s] = static_cast<std::size_t>(std::min<std::uint64_t>(length, kSplitBlock));
         length -= sizes[s];
         return ReadExactly(source, std::span<std::uint8_t>(buffers[s].data(), sizes[s]));
     };
@@ -150,7 +152,7 @@ Expected<ImageDigests> HashImage(ByteSource& source, unsigned kinds, bool split)
         length -= header.size();
     }
     const bool worthSplitting =
-        split && (kinds & kMd5) != 0 && (kinds & ~unsigned{kMd5}) != 0 && length >= 2 * kBlock;
+        split && (kinds & kMd5) != 0 && (kinds & ~unsigned{kMd5}) != 0 && length >= 2 * kSplitBlock;
     std::optional<Expected<Done>> hashed;
     if (worthSplitting) {
         hashed = HashBlocksSplit(source, length, image, whole);

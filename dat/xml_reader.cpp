@@ -80,14 +80,16 @@ struct XmlReader::Callbacks {
     }
 };
 
-XmlReader::XmlReader() : parser_(XML_ParserCreate(nullptr)) {
+XmlReader::XmlReader(bool wantsText) : parser_(XML_ParserCreate(nullptr)) {
     if (parser_ == nullptr) {
         throw std::bad_alloc();
     }
     XML_Parser p = P(parser_);
     XML_SetUserData(p, this);
     XML_SetElementHandler(p, Callbacks::Start, Callbacks::End);
-    XML_SetCharacterDataHandler(p, Callbacks::Text);
+    if (wantsText) {
+        XML_SetCharacterDataHandler(p, Callbacks::Text);
+    }
     XML_SetStartDoctypeDeclHandler(p, Callbacks::Doctype);
     XML_SetEntityDeclHandler(p, Callbacks::EntityDeclared);
     XML_SetSkippedEntityHandler(p, Callbacks::EntitySkipped);

@@ -16,7 +16,9 @@ namespace tarvik::dat {
 
 class XmlReader {
   public:
-    XmlReader();
+    // `wantsText`: OnText is called (a reader that does not need the text
+    // between elements saves the parser the calls).
+    explicit XmlReader(bool wantsText = false);
     virtual ~XmlReader();
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;

@@ -1,0 +1,21 @@
+// Data for the DAT benchmarks: pseudo-random images and DATs of any size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvik::bench {
+
+std::vector<std::uint8_t> NoiseImage(std::size_t size, std::uint32_t seed);
+
+// A DAT of `games` games of one rom each, as preservation groups write them.
+// The first `named.size()` games describe the images given (by name and
+// content); the others are made up.
+struct NamedImage {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+std::string MakeDat(std::size_t games, const std::vector<NamedImage>& named = {});
+
+}  // namespace tarvik::bench
