@@ -11,6 +11,7 @@
 
 #include "dat/archive.h"
 #include "dat/hashing.h"
+#include "noise.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -20,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::TempDir;
-
-Bytes Noise(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    for (auto& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
 
 fs::path WriteZip(const TempDir& dir, const std::string& name, const Bytes& zip) {
     const auto path = dir / name;

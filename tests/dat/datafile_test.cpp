@@ -70,6 +70,8 @@ TEST(LoadDat, KeepsGamesAndRomsInOrder) {
 }
 
 TEST(LoadDat, UnusableEntriesAreSkippedWithTheirLine) {
+    const std::string notPlain =
+        " skipped: the name is not a plain file name (a path separator or \"..\")";
     struct Case {
         std::string game;
         std::string warning;
@@ -94,20 +96,15 @@ TEST(LoadDat, UnusableEntriesAreSkippedWithTheirLine) {
          "rom \"a.gb\" of game \"BadMd5\" skipped: MD5 \"12\" is not 32 hexadecimal digits"},
         {GameXml("NoName", "size=\"1\" crc=\"1\""), "rom of game \"NoName\" skipped: no name"},
         {GameXml("Up", "name=\"../up.gb\" size=\"1\" crc=\"1\""),
-         "rom \"../up.gb\" of game \"Up\" skipped: the name is not a plain file name (a path "
-         "separator or \"..\")"},
+         "rom \"../up.gb\" of game \"Up\"" + notPlain},
         {GameXml("Dots", "name=\"..\" size=\"1\" crc=\"1\""),
-         "rom \"..\" of game \"Dots\" skipped: the name is not a plain file name (a path "
-         "separator or \"..\")"},
+         "rom \"..\" of game \"Dots\"" + notPlain},
         {GameXml("Sub", "name=\"sub/a.gb\" size=\"1\" crc=\"1\""),
-         "rom \"sub/a.gb\" of game \"Sub\" skipped: the name is not a plain file name (a path "
-         "separator or \"..\")"},
+         "rom \"sub/a.gb\" of game \"Sub\"" + notPlain},
         {GameXml("Back", "name=\"sub\\a.gb\" size=\"1\" crc=\"1\""),
-         "rom \"sub\\a.gb\" of game \"Back\" skipped: the name is not a plain file name (a path "
-         "separator or \"..\")"},
+         "rom \"sub\\a.gb\" of game \"Back\"" + notPlain},
         {GameXml("Abs", "name=\"/etc/passwd\" size=\"1\" crc=\"1\""),
-         "rom \"/etc/passwd\" of game \"Abs\" skipped: the name is not a plain file name (a path "
-         "separator or \"..\")"},
+         "rom \"/etc/passwd\" of game \"Abs\"" + notPlain},
         {"<game><rom name=\"a.gb\" size=\"1\" crc=\"1\"/></game>\n",
          "a game without a name skipped"},
         {"<game name=\"Empty\"><description>x</description></game>\n",

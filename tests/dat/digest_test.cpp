@@ -11,6 +11,7 @@
 #include "dat/digest.h"
 #include "dat/hashing.h"
 #include "dat/source.h"
+#include "noise.h"
 
 namespace tarvik::dat {
 namespace {
@@ -19,15 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
-}
-
-Bytes Noise(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    for (auto& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return bytes;
 }
 
 Digests Of(const Bytes& bytes) {
