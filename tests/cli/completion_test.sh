@@ -65,6 +65,12 @@ tarvik-cli rename game.gb |
 tarvik-cli rename -- -|
 tarvik-cli ips apply patch.ips |game.gb patch.ips roms
 tarvik-cli ips apply patch.ips game.gb |
+tarvik-cli da|dat
+tarvik-cli dat |check missing rename
+tarvik-cli dat check --dat |game.gb patch.ips roms
+tarvik-cli dat check --dat gb.dat |game.gb patch.ips roms
+tarvik-cli dat missing -o |game.gb patch.ips roms
+tarvik-cli hash |game.gb patch.ips roms
 '
 while IFS='|' read -r line expected; do
     [[ -z $line ]] && continue
