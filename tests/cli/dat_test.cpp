@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,8 +54,8 @@ Bytes Image(const std::string& relative, std::uint32_t seed) {
 }
 
 Bytes WithCopierHeader(const Bytes& image) {
-    Bytes file(512, 0);
-    file.insert(file.end(), image.begin(), image.end());
+    Bytes file(512 + image.size(), 0);
+    std::copy(image.begin(), image.end(), file.begin() + 512);
     return file;
 }
 
@@ -466,11 +466,14 @@ TEST_F(DatCli, ARenameFailingHalfWayLosesNoFile) {
               "roms/old1.gb: not renamed to \"Game 1.gb\" (Input/output error)\n"
               "roms/old2.gb: not renamed to \"Game 2.gb\" (Input/output error)\n");
     // Every image is there once, under its old or its new name.
-    std::multiset<Bytes> contents;
+    std::vector<Bytes> contents;
     for (const auto& entry : fs::directory_iterator(dir_ / "roms")) {
-        contents.insert(ReadFile(entry.path()));
+        contents.push_back(ReadFile(entry.path()));
     }
-    EXPECT_EQ(contents, std::multiset<Bytes>(std::begin(images), std::end(images)));
+    ASSERT_EQ(contents.size(), 3u);
+    for (const auto& image : images) {
+        EXPECT_EQ(std::count(contents.begin(), contents.end(), image), 1);
+    }
     EXPECT_TRUE(fs::exists(dir_ / "roms" / "Game 0.gb"));
     EXPECT_TRUE(fs::exists(dir_ / "roms" / "old1.gb"));
     EXPECT_TRUE(fs::exists(dir_ / "roms" / "old2.gb"));
