@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -20,8 +19,10 @@ namespace {
 
 // Small enough that each digest's pass over a block finds it in the cache.
 constexpr std::size_t kBlock = 256 * 1024;
-// With a helper thread: larger, so that the two meet less often.
-constexpr std::size_t kSplitBlock = 1024 * 1024;
+// Sharing the digests between two threads pays from this size on, and is
+// done up to the other (the bytes are held in memory meanwhile).
+constexpr std::uint64_t kSplitFrom = 1024 * 1024;
+constexpr std::uint64_t kSplitUpTo = 64ull << 20;
 
 using Share = Hasher::Share;
 
@@ -48,70 +49,32 @@ Expected<Done> HashBlocks(ByteSource& source, std::uint64_t length, Hasher& imag
     return Done{};
 }
 
-// The same with a helper thread on MD5: while it hashes block k, this thread
-// computes the other digests of block k and reads block k + 1 into the other
-// buffer. One barrier phase starts a block, the next ends it. Gives nothing
-// (having read nothing) when the helper thread cannot be started.
-std::optional<Expected<Done>> HashBlocksSplit(ByteSource& source, std::uint64_t length,
-                                              Hasher& image, std::optional<Hasher>& whole) {
-    std::array<std::vector<std::uint8_t>, 2> buffers{std::vector<std::uint8_t>(kSplitBlock),
-                                                     std::vector<std::uint8_t>(kSplitBlock)};
-    std::array<std::size_t, 2> sizes{};
-    std::barrier<> sync(2);
-    int current = 0;
-    bool stop = false;
-    auto block = [&](int slot) {
-        const auto s = static_cast<std::size_t>(slot);
-        return ByteSpan(buffers[s].data(), sizes[s]);
-    };
-    auto readInto = [&](int slot) -> Expected<Done> {
-        const auto s = static_cast<std::size_t>(slot);
-        sizes[s] = static_cast<std::size_t>(std::min<std::uint64_t>(length, kSplitBlock));
-        length -= sizes[s];
-        return ReadExactly(source, std::span<std::uint8_t>(buffers[s].data(), sizes[s]));
-    };
+// The same with MD5 on a helper thread: the bytes are read once, into
+// memory, then the helper runs MD5 over all of them while this thread runs
+// the other digests block by block. The two meet only at the end, so neither
+// waits for the other when the machine is busy.
+Expected<Done> HashSplit(ByteSource& source, std::uint64_t length, Hasher& image,
+                         std::optional<Hasher>& whole) {
+    thread_local std::vector<std::uint8_t> buffer;
+    buffer.resize(static_cast<std::size_t>(length));
+    if (auto read = ReadExactly(source, buffer); !read) {
+        return read.problem();
+    }
+    const ByteSpan all(buffer);
+    auto md5 = [&] { Feed(image, whole, all, Share::Md5Only); };
     std::thread helper;
     try {
-        helper = std::thread([&] {
-            for (;;) {
-                sync.arrive_and_wait();
-                if (stop) {
-                    return;
-                }
-                Feed(image, whole, block(current), Share::Md5Only);
-                sync.arrive_and_wait();
-            }
-        });
+        helper = std::thread(md5);
     } catch (const std::system_error&) {
-        return std::nullopt;
+        md5();  // no second thread: this one does it
     }
-
-    std::optional<Problem> problem;
-    if (auto read = readInto(0); !read) {
-        problem = read.problem();
+    for (std::size_t at = 0; at < all.size(); at += kBlock) {
+        Feed(image, whole, all.subspan(at, std::min(kBlock, all.size() - at)), Share::AllButMd5);
     }
-    while (!problem) {
-        sync.arrive_and_wait();  // block `current` is ready
-        Feed(image, whole, block(current), Share::AllButMd5);
-        const bool more = length > 0;
-        if (more) {
-            if (auto read = readInto(current ^ 1); !read) {
-                problem = read.problem();
-            }
-        }
-        sync.arrive_and_wait();  // both are done with block `current`
-        if (!more) {
-            break;
-        }
-        current ^= 1;
+    if (helper.joinable()) {
+        helper.join();
     }
-    stop = true;
-    sync.arrive_and_wait();
-    helper.join();
-    if (problem) {
-        return Expected<Done>(*problem);
-    }
-    return Expected<Done>(Done{});
+    return Done{};
 }
 
 Expected<ImageDigests> Finish(Hasher& image, std::optional<Hasher>& whole) {
@@ -151,17 +114,12 @@ Expected<ImageDigests> HashImage(ByteSource& source, unsigned kinds, bool split)
         whole->Update(header);
         length -= header.size();
     }
-    const bool worthSplitting =
-        split && (kinds & kMd5) != 0 && (kinds & ~unsigned{kMd5}) != 0 && length >= 2 * kSplitBlock;
-    std::optional<Expected<Done>> hashed;
-    if (worthSplitting) {
-        hashed = HashBlocksSplit(source, length, image, whole);
-    }
+    const bool worthSplitting = split && (kinds & kMd5) != 0 && (kinds & ~unsigned{kMd5}) != 0 &&
+                                length >= kSplitFrom && length <= kSplitUpTo;
+    auto hashed = worthSplitting ? HashSplit(source, length, image, whole)
+                                 : HashBlocks(source, length, image, whole);
     if (!hashed) {
-        hashed = HashBlocks(source, length, image, whole);
-    }
-    if (!*hashed) {
-        return hashed->problem();
+        return hashed.problem();
     }
     if (auto end = ExpectEnd(source); !end) {
         return end.problem();
