@@ -29,20 +29,24 @@ std::span<const std::uint8_t> Bytes(std::string_view content) {
 }
 
 Expected<bool> ReplaceExisting(const fs::path& path, std::string_view content) {
-    auto current = core::ReadAll(path);
+    // A longer file is refused by the read, and differs anyway.
+    auto current = core::ReadAll(path, content.size());
     if (current && std::ranges::equal(*current, Bytes(content))) {
         return false;
     }
-    switch (core::ReplaceFile(path, Bytes(content))) {
+    switch (core::RewriteFile(path, Bytes(content))) {
         case core::Error::None:
             return true;
-        case core::Error::OpenFailed: {
+        case core::Error::OpenFailed:
+        case core::Error::NotRegularFile: {
             std::error_code ec;
             return Problem{fs::is_directory(path, ec) ? "is a directory"
                                                       : "the file could not be opened for writing"};
         }
         case core::Error::ReplaceFailed:
             return Problem{"the file could not be replaced by its new content"};
+        case core::Error::RestoreFailed:
+            return Problem{"the file could not be written, nor put back as it was"};
         default:
             return Problem{"the file could not be written"};
     }
