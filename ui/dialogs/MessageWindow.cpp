@@ -1,5 +1,6 @@
 #include "ui/dialogs/MessageWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -160,6 +161,9 @@ void MessageWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRetry) {
+    // The window that was active gets the activation back after the answer,
+    // so that its control has the keyboard focus again.
+    const QPointer<QWidget> wasActive = QApplication::activeWindow();
     if (disableRetry) {
         window.Command1->setEnabled(false);
     }
@@ -180,6 +184,9 @@ int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRet
         QObject::connect(&window, &MessageWindow::answered, &loop, &QEventLoop::quit);
         QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    if (!wasActive.isNull() && wasActive != &window && wasActive->isVisible()) {
+        wasActive->activateWindow();
     }
     return guard.isNull() ? MessageWindow::kOk : guard->result();
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "resources/artwork.h"
+#include "ui/dialogs/Focus.h"
 
 namespace tarvik::ui {
 
@@ -41,6 +42,9 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(rect(), face);
         if (!isEnabled()) {
             painter.fillRect(rect(), QColor(192, 192, 192, 140));
+        } else if (hasFocus()) {
+            // Just inside the bevel's outer edge: the glyph fills the face.
+            DrawFocusRing(painter, rect().adjusted(1, 1, -1, -1), FocusSurface::Light);
         }
         return;
     }
@@ -49,11 +53,8 @@ void PictureButton::paintEvent(QPaintEvent* /*event*/) {
                                     : art::FaceState::Normal;
     painter.drawPixmap(0, 0, art::ButtonFace(caption_, size(), state));
     if (hasFocus() && isEnabled()) {
-        // The classic dotted focus rectangle, inside the bevel.
-        QPen pen(QColor(0, 0, 0));
-        pen.setStyle(Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+        // Inside the bevel.
+        DrawFocusRing(painter, rect().adjusted(3, 3, -3, -3), FocusSurface::Light);
     }
 }
 

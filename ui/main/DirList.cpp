@@ -41,7 +41,7 @@ QString Clean(const QString& dir) {
 
 }  // namespace
 
-DirList::DirList(QWidget* parent) : QListWidget(parent) {
+DirList::DirList(QWidget* parent) : MenuList(parent) {
     setObjectName(QStringLiteral("Dir1"));
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
@@ -130,7 +130,7 @@ void DirList::rebuild() {
 void DirList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
-        emit rightPressed(event->globalPosition().toPoint());
+        emit menuRequested(event->globalPosition().toPoint());
         return;
     }
     QListWidget::mousePressEvent(event);

@@ -1,15 +1,17 @@
 // Dir1: the classic directory list. The ancestors of the current directory
 // from the root down, each one step further in, the current one highlighted,
 // then its subdirectories one step deeper. Activating an entry (double click
-// or Enter) makes it current and raises changed().
+// or Enter) makes it current and raises changed(). The right button gives it
+// the focus and asks for its menu.
 #pragma once
 
-#include <QListWidget>
 #include <QString>
+
+#include "ui/main/MenuList.h"
 
 namespace tarvik::ui {
 
-class DirList : public QListWidget {
+class DirList : public MenuList {
     Q_OBJECT
 
   public:
@@ -31,7 +33,6 @@ class DirList : public QListWidget {
 
   signals:
     void changed(const QString& path);
-    void rightPressed(const QPoint& globalPos);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

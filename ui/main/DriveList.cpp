@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QPainter>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+
+#include "ui/dialogs/Focus.h"
 
 namespace tarvik::ui {
 namespace {
@@ -161,6 +165,22 @@ void DriveList::focusInEvent(QFocusEvent* event) {
     // A popup menu closing hands the focus back without the user moving it.
     if (event->reason() != Qt::PopupFocusReason) {
         emit gotFocus();
+    }
+}
+
+void DriveList::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        DrawFocusRing(painter, rect(), FocusSurface::Dark, 2);
+    }
+}
+
+void DriveList::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        view()->setPalette(palette());
+        view()->window()->setPalette(palette());
     }
 }
 

@@ -54,6 +54,10 @@ class DriveList : public QComboBox {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The drop-down is a window of its own, which takes no colours from its
+    // parent: it is given the list's colours whenever they change.
+    void changeEvent(QEvent* event) override;
 
   private:
     int indexOf(const QString& rootPath) const;

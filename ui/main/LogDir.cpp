@@ -1,10 +1,13 @@
 #include "ui/main/LogDir.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "resources/artwork.h"
 #include "ui/dialogs/DragWindow.h"
@@ -27,6 +30,39 @@ class Segment : public QWidget {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
+
+// The longest the status window waits for the window system to map it.
+constexpr int kMapWaitMs = 500;
+
+// Ends a local wait when the window it watches is exposed.
+class ExposeWatch : public QObject {
+  public:
+    ExposeWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) {
+        window_->installEventFilter(this);
+    }
+    ~ExposeWatch() override { window_->removeEventFilter(this); }
+    ExposeWatch(const ExposeWatch&) = delete;
+    ExposeWatch& operator=(const ExposeWatch&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose) {
+            loop_.quit();  // the loop returns once this expose has been painted
+        }
+        return false;
+    }
+
+  private:
+    QWindow* window_;
+    QEventLoop& loop_;
+};
+
+// Runs window-system events and timers, not user input, until `loop` quits
+// or `ms` pass. A wait, not a spin: the thread sleeps between events.
+void WaitWithoutInput(QEventLoop& loop, int ms) {
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -62,6 +98,9 @@ LogDir::LogDir(MessageBoxes& boxes, QWidget* parent)
     // Created after the segments so that the percentage stays readable on top.
     PCent = MakeLabel(this, "PCent", QRect(142, 53, 40, 17), art::UiFont("Terminal", 9));
     PCent->setText(QStringLiteral("0%"));
+    // The picture is drawn once per run; drawing it now, before the window
+    // first shows, keeps the window from standing unpainted on the screen.
+    (void)art::StatusBackground();
 }
 
 void LogDir::ReSet(const QString& capt, const QString& headr) {
@@ -78,20 +117,54 @@ void LogDir::ReSet(const QString& capt, const QString& headr) {
     raise();
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-    PCent->repaint();
+    paintNow();
 }
 
 void LogDir::DoBar(std::int64_t sofar, std::int64_t& total) {
     const int before = meter_.litBars();
     const catalogue::ProgressMeter::Update update = meter_.DoBar(sofar, total);
+    QRegion changed;
     for (int i = before + 1; i <= update.litBars; ++i) {
         Bar(i)->show();
+        changed += Bar(i)->geometry();
     }
     if (update.percentChanged) {
         PCent->setText(QString::fromStdString(update.percentText));
-        // Callers run long loops that do not always pump events.
-        PCent->repaint();
+        changed += PCent->geometry();
     }
+    if (!changed.isEmpty()) {
+        paintNow(changed);
+    }
+}
+
+void LogDir::paintNow(const QRegion& region) {
+    if (!isVisible()) {
+        return;
+    }
+    if (QWindow* handle = windowHandle(); handle != nullptr && !handle->isExposed()) {
+        QEventLoop loop;
+        const ExposeWatch watch(handle, loop);
+        WaitWithoutInput(loop, kMapWaitMs);
+    }
+    // repaint() paints the region with every segment and label in it and
+    // flushes it, without waiting for the event loop.
+    if (region.isEmpty()) {
+        repaint();
+    } else {
+        repaint(region);
+    }
+    sinceChange_.start();
+}
+
+void LogDir::finish() {
+    if (!isVisible()) {
+        return;
+    }
+    if (sinceChange_.isValid() && sinceChange_.elapsed() < kLastStateMs) {
+        QEventLoop loop;
+        WaitWithoutInput(loop, kLastStateMs - static_cast<int>(sinceChange_.elapsed()));
+    }
+    hide();
 }
 
 void LogDir::showEvent(QShowEvent* event) {

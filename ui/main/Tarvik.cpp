@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 
 #include "catalogue/scan.h"
@@ -28,12 +29,15 @@
 #include "core/licensee.h"
 #include "resources/artwork.h"
 #include "ui/dialogs/DragWindow.h"
+#include "ui/dialogs/FitLabel.h"
+#include "ui/dialogs/Focus.h"
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
 #include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
+#include "ui/main/FileList.h"
 #include "ui/main/LogDir.h"
 #include "ui/main/Settings.h"
 
@@ -89,6 +93,7 @@ constexpr PanelRow kPanel[] = {
 constexpr int kValueX = 390;
 constexpr int kCaptionRoom = 92;  // from x = 294 to the captions' frame
 constexpr int kValueWidth = 192;
+constexpr int kValueRoom = 194;  // from x = 390 to the inner edge of the values' frame
 constexpr int kLineHeight = 17;
 
 // The value labels that Clear_All empties.
@@ -177,12 +182,12 @@ Tarvik::Tarvik(const QStringList& arguments, MessageBoxes& boxes, DesktopService
     setPalette(colours);
 
     dropMenus_ = std::make_unique<DropMenus>();
-    windows_.join(QStringLiteral("Tarvik"), this);
-    windows_.join(QStringLiteral("DropMenus"), dropMenus_.get());
-
     buildControls();
     buildPanel();
     connectControls();
+
+    windows_.join(QStringLiteral("Tarvik"), this, List1);
+    windows_.join(QStringLiteral("DropMenus"), dropMenus_.get());
 }
 
 Tarvik::~Tarvik() = default;
@@ -212,8 +217,7 @@ void Tarvik::buildControls() {
     Drive1->showDrive(VolumeOf(Dir1->path()));
     lastDirOnVolume_.insert(VolumeOf(Dir1->path()), Dir1->path());
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = new FileList(this);
     List1->setGeometry(158, 122, 119, 268);
     List1->setPalette(listColours);
     List1->setFont(listFont);
@@ -224,7 +228,6 @@ void Tarvik::buildControls() {
     List1->viewport()->setCursor(art::HandCursor());
     List1->setCursor(art::HandCursor());
     List1->setAccessibleName(QStringLiteral("Files"));
-    List1->viewport()->installEventFilter(this);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -316,7 +319,7 @@ void Tarvik::buildPanel() {
     QPalette labelColours = palette();
     labelColours.setColor(QPalette::WindowText, art::LabelColour());
     auto newLabel = [&](int number, QRect place) {
-        auto* label = new QLabel(this);
+        auto* label = new FitLabel(this);
         label->setObjectName(QStringLiteral("Label%1").arg(number));
         label->setGeometry(place);
         label->setPalette(labelColours);
@@ -329,16 +332,14 @@ void Tarvik::buildPanel() {
         return label;
     };
     for (const PanelRow& row : kPanel) {
-        QLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
+        // "Copier Header" (no width of its own) sizes itself to its caption;
+        // every line grows where the font at hand is wider than the one the
+        // widths were made for, staying inside its frame.
+        FitLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
+        caption->setRoom(row.width, kCaptionRoom);
         caption->setText(QLatin1String(row.text));
-        // "Copier Header" sizes itself to its caption; the others grow where
-        // the font at hand is wider than the one the widths were made for,
-        // staying inside the captions' frame.
-        const int needed = caption->fontMetrics().horizontalAdvance(caption->text()) + 2;
-        if (row.width == 0 || needed > row.width) {
-            caption->resize(row.width == 0 ? needed : std::min(needed, kCaptionRoom), kLineHeight);
-        }
-        newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight));
+        newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight))
+            ->setRoom(kValueWidth, kValueRoom);
     }
     QLabel* heading = newLabel(25, QRect(290, 121, 295, kLineHeight));
     heading->setText(QStringLiteral("Cartridge Information"));
@@ -357,7 +358,9 @@ void Tarvik::connectControls() {
     connect(Drive1, &DriveList::driveChanged, this, &Tarvik::Drive1_Change);
     connect(Drive1, &DriveList::gotFocus, this, [this] { DirChangeGuard = kWhatever; });
     connect(Dir1, &DirList::changed, this, &Tarvik::Dir1_Change);
-    connect(Dir1, &DirList::rightPressed, this, &Tarvik::Dir1_RightPress);
+    connect(Dir1, &DirList::menuRequested, this, &Tarvik::Dir1_RightPress);
+    connect(List1, &FileList::menuRequested, this,
+            [this](const QPoint& at) { dropMenus_->FileProp->popup(at); });
 
     // Selecting with the mouse or the keyboard and code setting the selection
     // all run the update; a click on the entry already selected runs it too.
@@ -430,6 +433,7 @@ void Tarvik::StartUp() {
 }
 
 void Tarvik::goToDefaultDir() {
+    const FocusKeeper focus(this, List1);
     const QString fallback = Dir1->path();
     const QString stored = Settings().defaultDir();
     // One scan at the end instead of one per programmatic drive and directory change.
@@ -458,6 +462,7 @@ bool Tarvik::setDriveFor(const QString& dir) {
 }
 
 void Tarvik::Drive1_Change() {
+    const FocusKeeper focus(this, List1);
     List1->clear();
     Clear_All();
     const QString programDrive = VolumeOf(QCoreApplication::applicationDirPath());
@@ -498,6 +503,7 @@ void Tarvik::Drive1_Change() {
 }
 
 void Tarvik::Dir1_Change() {
+    const FocusKeeper focus(this, List1);
     const QString dir = Dir1->path();
     const QString volume = VolumeOf(dir);
     lastDirOnVolume_.insert(volume, dir);
@@ -534,6 +540,7 @@ void Tarvik::mnugotodefaultdir_Click() {
 }
 
 void Tarvik::mnutrueroms_Click(bool checked) {
+    const FocusKeeper focus(this, List1);
     // The item has already toggled its own check mark.
     if (checked) {
         Command9->hide();
@@ -544,11 +551,18 @@ void Tarvik::mnutrueroms_Click(bool checked) {
         CheckFixOn = kTrue;
     }
     Log_Files();
+    // The list was read again with nothing selected: the panel and the
+    // commands must not go on describing the file selected before.
+    showFirstEntry();
 }
 
 // --- The scan ------------------------------------------------------------------
 
 void Tarvik::Log_Files() {
+    // Disabling the window takes the focus from its control; it is given back
+    // at the end (by the callers' keepers too, which saw it before they
+    // switched commands off).
+    const QPointer<QWidget> hadFocus = focusWidget();
     if (QWidget* selector = windows_.find(QStringLiteral("IPSSelect"));
         selector != nullptr && selector->isVisible()) {
         selector->hide();
@@ -578,16 +592,19 @@ void Tarvik::Log_Files() {
         names.append(FromFs(name));
     }
     List1->addItems(names);
+    if (result.status == catalogue::ScanStatus::Stopped) {
+        List1->setNotice(QStringLiteral("Logging aborted:\nlist incomplete"));
+    }
 
     List1->show();
     Text1->hide();
     if (result.status == catalogue::ScanStatus::Failed) {
         ShowMessage(warningWindow(), {QStringLiteral("Unable to Log Directory")}, true);
     }
-    finishScan(dir);
+    finishScan(dir, hadFocus);
 }
 
-void Tarvik::finishScan(const QString& dir) {
+void Tarvik::finishScan(const QString& dir, QWidget* hadFocus) {
     if (CheckFixOn == kTrue) {
         Buttons_On(false);
     }
@@ -597,9 +614,10 @@ void Tarvik::finishScan(const QString& dir) {
     }
     activateWindow();
     raise();
+    GiveFocusBack(hadFocus, List1);
     QDir::setCurrent(dir);
     if (logDir_) {
-        logDir_->hide();
+        logDir_->finish();
     }
 }
 
@@ -609,15 +627,23 @@ void Tarvik::fillFile1() {
 }
 
 void Tarvik::refreshlist() {
+    const FocusKeeper focus(this, List1);
     Drive1->refresh();
     Dir1->refresh();
     Drive1->showDrive(VolumeOf(Dir1->path()));
     fillFile1();
     Buttons_On(false);
     Log_Files();
+    showFirstEntry();
+}
+
+void Tarvik::showFirstEntry() {
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
         List1_Click();
+    } else {
+        Clear_All();
+        Buttons_On(false);
     }
 }
 
@@ -713,7 +739,7 @@ void Tarvik::EnableAll(bool Enable) {
 
 void Tarvik::Clear_All() {
     for (int number : kValueLabels) {
-        Label(number)->clear();
+        Label(number)->setText(QString());
     }
 }
 
@@ -738,17 +764,6 @@ void Tarvik::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program at once; nothing is saved.
     event->accept();
     QCoreApplication::quit();
-}
-
-bool Tarvik::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::RightButton) {
-            dropMenus_->FileProp->popup(press->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tarvik::ui

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/dialogs/FitLabel.h"
+#include "ui/main/FileList.h"
 #include "ui/main/StartupOptions.h"
 #include "ui/main/WindowRegistry.h"
 
@@ -86,7 +88,7 @@ class Tarvik : public QWidget {
     // Controls, named as their object names.
     DriveList* Drive1 = nullptr;
     DirList* Dir1 = nullptr;
-    QListWidget* List1 = nullptr;
+    FileList* List1 = nullptr;
     QPlainTextEdit* Text1 = nullptr;
     QListWidget* File1 = nullptr;
     PictureButton* Command1 = nullptr;
@@ -103,13 +105,12 @@ class Tarvik : public QWidget {
     PictureButton* NameOk = nullptr;
     PictureButton* NameCancel = nullptr;
     // Label1 .. Label27.
-    QLabel* Label(int number) const { return labels_.at(static_cast<std::size_t>(number - 1)); }
+    FitLabel* Label(int number) const { return labels_.at(static_cast<std::size_t>(number - 1)); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();
@@ -128,8 +129,12 @@ class Tarvik : public QWidget {
     bool setDriveFor(const QString& dir);
     // Start-up's and "Go to Default Directory"'s move to the stored default, then the scan.
     void goToDefaultDir();
-    // The scan's closing steps (after showing the list again).
-    void finishScan(const QString& dir);
+    // The scan's closing steps (after showing the list again); `hadFocus` is
+    // the control that had the focus when the scan began.
+    void finishScan(const QString& dir, QWidget* hadFocus);
+    // What a refresh does after its scan: select the first entry and show it,
+    // or, with an empty list, empty the panel and switch the commands off.
+    void showFirstEntry();
     void fillFile1();
 
     StartupOptions options_;
@@ -141,7 +146,7 @@ class Tarvik : public QWidget {
     std::unique_ptr<MessageWindow> warning_;
     std::unique_ptr<MessageWindow> error_;
     std::unique_ptr<Greetings> greetings_;
-    std::array<QLabel*, 27> labels_{};
+    std::array<FitLabel*, 27> labels_{};
     QString startDir_;
     QHash<QString, QString> lastDirOnVolume_;  // the directory last shown per volume root
     bool placed_ = false;

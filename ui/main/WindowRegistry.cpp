@@ -1,5 +1,7 @@
 #include "ui/main/WindowRegistry.h"
 
+#include "ui/dialogs/Focus.h"
+
 namespace tarvik::ui {
 
 const QStringList& WindowRegistry::EnableAllOrder() {
@@ -11,27 +13,33 @@ const QStringList& WindowRegistry::EnableAllOrder() {
     return kOrder;
 }
 
-void WindowRegistry::join(const QString& formName, QWidget* window) {
-    for (Entry& entry : entries_) {
-        if (entry.name == formName) {
-            entry.window = window;
-            window = nullptr;
-            break;
+WindowRegistry::Entry* WindowRegistry::entry(const QString& formName) {
+    for (Entry& e : entries_) {
+        if (e.name == formName) {
+            return &e;
         }
     }
-    if (window != nullptr) {
-        entries_.append({formName, window});
+    return nullptr;
+}
+
+void WindowRegistry::join(const QString& formName, QWidget* window, QWidget* focusFallback) {
+    if (Entry* existing = entry(formName)) {
+        existing->window = window;
+        existing->focusFallback = focusFallback;
+        existing->hadFocus = nullptr;
+        existing->focusTaken = false;
+    } else {
+        entries_.append({formName, window, focusFallback, nullptr, false});
     }
-    QWidget* joined = find(formName);
-    if (!enabled_ && joined != nullptr && EnableAllOrder().contains(formName)) {
-        joined->setEnabled(false);
+    if (!enabled_ && window != nullptr && EnableAllOrder().contains(formName)) {
+        window->setEnabled(false);
     }
 }
 
 QWidget* WindowRegistry::find(const QString& formName) const {
-    for (const Entry& entry : entries_) {
-        if (entry.name == formName) {
-            return entry.window.data();
+    for (const Entry& e : entries_) {
+        if (e.name == formName) {
+            return e.window.data();
         }
     }
     return nullptr;
@@ -40,8 +48,22 @@ QWidget* WindowRegistry::find(const QString& formName) const {
 void WindowRegistry::enableAll(bool enable) {
     enabled_ = enable;
     for (const QString& name : EnableAllOrder()) {
-        if (QWidget* window = find(name)) {
-            window->setEnabled(enable);
+        Entry* e = entry(name);
+        if (e == nullptr || e->window.isNull()) {
+            continue;
+        }
+        QWidget* window = e->window.data();
+        // The message windows call this on every activation: only the step
+        // that really turns a window off remembers its focus.
+        if (!enable && window->isEnabled()) {
+            e->hadFocus = window->focusWidget();
+            e->focusTaken = true;
+        }
+        window->setEnabled(enable);
+        if (enable && e->focusTaken) {
+            GiveFocusBack(e->hadFocus, e->focusFallback);
+            e->hadFocus = nullptr;
+            e->focusTaken = false;
         }
     }
 }

@@ -1,5 +1,7 @@
 // The program's windows by form name, so that EnableAll reaches every window
-// that exists, including the ones that join later in the run.
+// that exists, including the ones that join later in the run. A window that
+// EnableAll turns off loses the focus of its control (a disabled window has
+// no focused control); turning it on again gives that control the focus back.
 #pragma once
 
 #include <QList>
@@ -18,7 +20,9 @@ class WindowRegistry {
 
     // Adds `window` under its form name. A window joining while EnableAll(false)
     // holds takes that state at once, as if it had existed all along.
-    void join(const QString& formName, QWidget* window);
+    // `focusFallback` takes the focus when EnableAll(true) finds the control
+    // that had it gone, hidden or disabled.
+    void join(const QString& formName, QWidget* window, QWidget* focusFallback = nullptr);
 
     // The window registered under `formName`, or null.
     QWidget* find(const QString& formName) const;
@@ -32,7 +36,11 @@ class WindowRegistry {
     struct Entry {
         QString name;
         QPointer<QWidget> window;
+        QPointer<QWidget> focusFallback;
+        QPointer<QWidget> hadFocus;  // set while EnableAll(false) holds
+        bool focusTaken = false;
     };
+    Entry* entry(const QString& formName);
     QList<Entry> entries_;
     bool enabled_ = true;
 };

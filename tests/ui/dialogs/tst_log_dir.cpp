@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 
 #include "FakeMessageBoxes.h"
@@ -12,6 +13,20 @@ using tarvik::ui::testing::FakeMessageBoxes;
 
 using Calls = std::vector<std::pair<qint64, qint64>>;
 Q_DECLARE_METATYPE(Calls)
+
+namespace {
+
+QImage Rgb(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the display holds of the window at this moment: the picture last
+// painted into its backing store, not a fresh rendering of the widgets.
+QImage OnScreen(QWidget& window) {
+    return Rgb(window.screen()->grabWindow(window.winId()));
+}
+
+}  // namespace
 
 class LogDirTest : public QObject {
     Q_OBJECT
@@ -90,6 +105,22 @@ class LogDirTest : public QObject {
         for (int i = 1; i <= 15; ++i) {
             QVERIFY(!window->Bar(i)->isVisible());
         }
+    }
+
+    // The long work lets no events through between its calls: whatever a
+    // call changed is on the screen when it returns, from the first picture
+    // of the window to the full bar.
+    void screenShowsEveryCallAtOnce() {
+        window->ReSet(QStringLiteral("Calculating CheckSum"), QStringLiteral("Tarvik - CheckSum"));
+        QCOMPARE(OnScreen(*window), Rgb(window->grab()));
+        std::int64_t total = 200;
+        for (std::int64_t sofar = 0; sofar <= total; sofar += 3) {
+            window->DoBar(sofar, total);
+            QVERIFY2(OnScreen(*window) == Rgb(window->grab()), qPrintable(window->PCent->text()));
+        }
+        window->DoBar(total, total);
+        QCOMPARE(window->PCent->text(), QStringLiteral(" 100%"));
+        QCOMPARE(OnScreen(*window), Rgb(window->grab()));
     }
 
     void closeQuestion_data() {

@@ -1,8 +1,12 @@
 // A picture of the main window with an image of a directory selected, for
 // reviewing the panel's layout:  tarvik_main_shot DIR OUT.png [ROW [MENU]]
 // With MENU (mnuDir, FileProp, sortmenu, sort, AboutTarvik) that popup menu is
-// open over the window too; the picture is then taken from the screen, so run
-// it on a real or virtual display (xvfb-run), not the offscreen platform.
+// open over the window too, with Drive1 the drive list's drop-down, with
+// focus:NAME the control NAME has the keyboard focus, with stopped the scan
+// is run again and stopped from its status window; the picture is then
+// taken from the screen, so run it on a real or virtual display (xvfb-run),
+// not the offscreen platform.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
@@ -17,6 +21,7 @@
 #include "FakeMessageBoxes.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
+#include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
 
@@ -41,6 +46,52 @@ int main(int argc, char* argv[]) {
         return window.grab().save(out) ? 0 : 1;
     }
 
+    int status = 1;
+    auto shootLater = [&](QWidget* over) {
+        QTimer::singleShot(700, [&, over] {
+            const QRect area = window.frameGeometry().united(over->geometry());
+            status = window.screen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .save(out)
+                         ? 0
+                         : 1;
+            QCoreApplication::quit();
+        });
+    };
+    if (const QString what = QString::fromLocal8Bit(argv[4]);
+        what.startsWith(QLatin1String("focus:"))) {
+        auto* control = window.findChild<QWidget*>(what.mid(6));
+        if (control == nullptr) {
+            return 2;
+        }
+        window.activateWindow();
+        control->setFocus(Qt::TabFocusReason);
+        shootLater(&window);
+        QApplication::exec();
+        return status;
+    }
+    if (QString::fromLocal8Bit(argv[4]) == QLatin1String("stopped")) {
+        // The status window shows only for directories of more than 75 entries.
+        boxes.answers.push_back(QMessageBox::Yes);
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("LogDir") && top->isVisible()) {
+                    top->close();
+                }
+            }
+        });
+        window.Log_Files();
+        shootLater(&window);
+        QApplication::exec();
+        return status;
+    }
+    if (QString::fromLocal8Bit(argv[4]) == QLatin1String("Drive1")) {
+        window.Drive1->setFocus();
+        window.Drive1->showPopup();
+        shootLater(window.Drive1->view()->window());
+        QApplication::exec();
+        return status;
+    }
     auto* menu = window.dropMenus().findChild<QMenu*>(QString::fromLocal8Bit(argv[4]));
     if (menu == nullptr) {
         return 2;
@@ -58,16 +109,7 @@ int main(int argc, char* argv[]) {
         at = window.Image1->geometry().center();
     }
     menu->popup(window.mapToGlobal(at));
-    int status = 1;
-    QTimer::singleShot(700, [&] {
-        const QRect area = window.frameGeometry().united(menu->geometry());
-        status = window.screen()
-                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                         .save(out)
-                     ? 0
-                     : 1;
-        QCoreApplication::quit();
-    });
+    shootLater(menu);
     QApplication::exec();
     return status;
 }

@@ -1,8 +1,11 @@
 // The main window: start-up, navigation, the scan, the cartridge panel and
 // the command state, on real files in temporary directories.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -115,6 +118,21 @@ std::unique_ptr<QTimer> AnswerWarning(Tarvik& window, WarningSeen& seen) {
     });
     timer->start();
     return timer;
+}
+
+// The contrast ratio of two colours as the accessibility guidelines define it.
+double ContrastRatio(QRgb a, QRgb b) {
+    auto luminance = [](QRgb rgb) {
+        auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+               0.0722 * channel(qBlue(rgb));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void RightPressDir(Tarvik& window) {
@@ -903,17 +921,18 @@ class MainWindowTest : public QObject {
 
     void showOnlyRomsSwitchesTheFilter() {
         TempDir dir;
-        WriteRom(dir / "a.gb");
+        WriteRom(dir / "z.gb");
         WriteJunk(dir / "big.txt", 20480);
         WriteJunk(dir / "small.txt", 20479);
         Session s(dir.path());
         s->StartUp();
         QVERIFY(s->dropMenus().mnutrueroms->isChecked());
-        QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+        QCOMPARE(Items(s->List1), QStringList({"z.gb"}));
 
+        // The first entry, selected after the switch, is not an image.
         s->dropMenus().mnutrueroms->trigger();
         QCOMPARE(s->CheckFixOn, QStringLiteral("true"));
-        QCOMPARE(Items(s->List1), QStringList({"a.gb", "big.txt"}));
+        QCOMPARE(Items(s->List1), QStringList({"big.txt", "z.gb"}));
         QVERIFY(!s->Command9->isHidden());
         QVERIFY(s->Command9->isEnabled());
         QVERIFY(s->Command1->isHidden());
@@ -921,9 +940,299 @@ class MainWindowTest : public QObject {
         s->dropMenus().mnutrueroms->trigger();
         QCOMPARE(s->CheckFixOn, QStringLiteral("false"));
         QVERIFY(s->dropMenus().mnutrueroms->isChecked());
-        QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+        QCOMPARE(Items(s->List1), QStringList({"z.gb"}));
         QVERIFY(s->Command9->isHidden());
         QVERIFY(!s->Command1->isHidden());
+    }
+
+    // The switch reads the list again; then, as a refresh does, the first
+    // entry is selected and shown, or an empty list empties the panel and
+    // switches the file commands off. Never the file shown before.
+    void filterSwitchShowsTheFirstEntryOrNothing_data() {
+        QTest::addColumn<bool>("romLeft");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an image is listed") << true << "z.gb";
+        QTest::newRow("nothing is listed") << false << "";
+    }
+    void filterSwitchShowsTheFirstEntryOrNothing() {
+        QFETCH(bool, romLeft);
+        QFETCH(QString, shown);
+        TempDir dir;
+        WriteRom(dir / "z.gb");
+        WriteRom(dir / "y.gb");
+        WriteJunk(dir / "big.txt", 20480);
+        Session s(dir.path());
+        s->StartUp();
+        s->dropMenus().mnutrueroms->trigger();  // filter off
+        s->List1->setCurrentRow(2);
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("z.gb"));
+        fs::remove(dir / "y.gb");
+        if (!romLeft) {
+            fs::remove(dir / "z.gb");
+        }
+
+        s->dropMenus().mnutrueroms->trigger();  // filter on again
+        QCOMPARE(s->List1->count(), romLeft ? 1 : 0);
+        QCOMPARE(s->Label(13)->text(), shown);
+        QCOMPARE(s->List1->selectedItems().size(), romLeft ? 1 : 0);
+        for (int value : {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27}) {
+            QCOMPARE(s->Label(value)->text().isEmpty(), !romLeft);
+        }
+        for (auto* b :
+             {s->Command1, s->Command2, s->Command3, s->Command4, s->Command5, s->Command6}) {
+            QVERIFY2(b->isEnabled() == romLeft, qPrintable(b->objectName()));
+        }
+    }
+
+    // After a scan, a refresh or a message window, the control that had the
+    // focus has it again; when it cannot take it, the file list does.
+    void focusComesBack_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focusedBefore");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("folder entered with Enter") << "enter"
+                                                   << "Dir1"
+                                                   << "Dir1";
+        QTest::newRow("refresh") << "refresh"
+                                 << "List1"
+                                 << "List1";
+        QTest::newRow("filter switched") << "filter"
+                                         << "List1"
+                                         << "List1";
+        QTest::newRow("message window answered") << "drive"
+                                                 << "Dir1"
+                                                 << "Dir1";
+        QTest::newRow("its button switched off") << "default"
+                                                 << "Command2"
+                                                 << "List1";
+    }
+    void focusComesBack() {
+        QFETCH(QString, how);
+        QFETCH(QString, focusedBefore);
+        QFETCH(QString, focusedAfter);
+        TempDir dir;
+        fs::create_directory(dir / "Roms");
+        WriteRom(dir / "Roms" / "a.gb");
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s->List1->setCurrentRow(0);
+        auto* before = s->findChild<QWidget*>(focusedBefore);
+        before->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), before);
+
+        if (how == "enter") {
+            ActivateDir(s->Dir1, "Roms");
+            QCOMPARE(Items(s->List1), QStringList({"a.gb"}));
+        } else if (how == "refresh") {
+            s->refreshlist();
+        } else if (how == "filter") {
+            s->dropMenus().mnutrueroms->trigger();
+        } else if (how == "drive") {
+            const QString gone = Q(dir / "unmounted");
+            s->Drive1->addVolume({gone, QStringLiteral("Gone")});
+            WarningSeen seen;
+            const auto answerer = AnswerWarning(*s.window, seen);
+            s->Drive1->setCurrentIndex(s->Drive1->findData(gone));
+            QCOMPARE(seen.lines.value(0), QStringLiteral("Unable to change Drive"));
+        } else if (how == "default") {
+            Settings().setDefaultDir(Q(dir / "Roms") + QDir::separator());
+            s->dropMenus().mnugotodefaultdir->trigger();
+            QVERIFY(!s->Command2->isEnabled());
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), s.window.get());
+        QCOMPARE(QApplication::focusWidget(), s->findChild<QWidget*>(focusedAfter));
+    }
+
+    // Every control that takes the focus shows that it has it, in pixels
+    // that stand out from the same pixels without the focus by a contrast of
+    // at least 3:1, along at least a quarter of the control's outline.
+    void focusIsVisible_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Drive1", "Dir1", "List1", "Command1", "Command2", "Command3",
+                                 "Command4", "Command5", "Command6", "Command7", "Command8"}) {
+            QTest::newRow(name) << name;
+        }
+    }
+    void focusIsVisible() {
+        QFETCH(QString, name);
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s->List1->setCurrentRow(0);
+        auto* control = s->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr && control->isEnabled());
+        auto* elsewhere = control == s->List1 ? static_cast<QWidget*>(s->Dir1) : s->List1;
+
+        elsewhere->setFocus(Qt::TabFocusReason);
+        const QImage without = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        control->setFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasFocus());
+        const QImage with = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QCOMPARE(with.size(), without.size());
+        int marked = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                marked += ContrastRatio(with.pixel(x, y), without.pixel(x, y)) >= 3.0 ? 1 : 0;
+            }
+        }
+        const int outline = 2 * (control->width() + control->height());
+        QVERIFY2(marked >= outline / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(marked).arg(outline)));
+    }
+
+    // A value line takes the room up to its frame for a long text, letters a
+    // little closer if need be; only a text that cannot fit even so is elided,
+    // with the whole text as the line's tooltip.
+    void valueLinesFitTheirText_data() {
+        QTest::addColumn<qreal>("pointSize");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("the panel's font") << 0.0 << false;
+        QTest::newRow("a font far too wide") << 14.0 << true;
+    }
+    void valueLinesFitTheirText() {
+        QFETCH(qreal, pointSize);
+        QFETCH(bool, elided);
+        TempDir dir;
+        RomSpec spec;
+        spec.cartType = 0x1E;
+        WriteRom(dir / "a.gb", spec);
+        Session s(dir.path());
+        if (pointSize > 0) {
+            QFont wide = s->font();
+            wide.setPointSizeF(pointSize);
+            s->setFont(wide);
+        }
+        s->StartUp();
+        s->List1->setCurrentRow(0);
+        tarvik::ui::FitLabel* line = s->Label(19);
+        const QString text = QStringLiteral("ROM, MBC5, RAM, Battery and Rumble");
+        QCOMPARE(line->text(), text);
+        QCOMPARE(line->fit().elided, elided);
+        QCOMPARE(line->toolTip(), elided ? text : QString());
+        QVERIFY(line->geometry().right() < 584);  // the values' frame
+        if (!elided) {
+            QVERIFY(QFontMetricsF(line->drawingFont()).horizontalAdvance(text) <= line->width());
+        }
+        // A short text gives the room back and drops the tooltip.
+        s->List1->clear();
+        s->List1->addItem("a.gb");
+        RomSpec plain;
+        tarvik::test::WriteFile(dir / "a.gb", tarvik::test::BuildRom(plain));
+        s->List1->setCurrentRow(0);
+        QCOMPARE(line->width(), 192);
+        QVERIFY(line->toolTip().isEmpty());
+    }
+
+    void firstDownSelectsTheFirstEntry() {
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        WriteRom(dir / "b.gb");
+        Session s(dir.path());
+        s->StartUp();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s->List1->setFocus(Qt::TabFocusReason);
+        QVERIFY(s->List1->selectedItems().isEmpty());
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(s->List1->currentRow(), 0);
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("a.gb"));
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(s->Label(13)->text(), QStringLiteral("b.gb"));
+    }
+
+    // The Menu key and Shift+F10 open the focused list's popup menu, as the
+    // right button does.
+    void popupMenusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("List1, Menu key") << "List1" << int(Qt::Key_Menu) << 0 << "FileProp";
+        QTest::newRow("List1, Shift+F10")
+            << "List1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "FileProp";
+        QTest::newRow("Dir1, Menu key") << "Dir1" << int(Qt::Key_Menu) << 0 << "mnuDir";
+        QTest::newRow("Dir1, Shift+F10")
+            << "Dir1" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "mnuDir";
+    }
+    void popupMenusFromTheKeyboard() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, menu);
+        TempDir dir;
+        WriteRom(dir / "a.gb");
+        Session s(dir.path());
+        s->StartUp();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        auto* target = s->findChild<QWidget*>(control);
+        target->setFocus(Qt::TabFocusReason);
+        auto* popup = s->dropMenus().findChild<QMenu*>(menu);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(popup->isVisible());
+        if (menu == "mnuDir") {
+            QCOMPARE(s->DirChangeGuard, QStringLiteral("true"));  // as the right button does
+        }
+        popup->close();
+        QVERIFY(s->List1->selectedItems().isEmpty());
+    }
+
+    void driveDropDownTakesTheDarkColours() {
+        TempDir dir;
+        Session s(dir.path());
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        s->Drive1->showPopup();
+        QAbstractItemView* view = s->Drive1->view();
+        QTRY_VERIFY(view->isVisible());
+        // The entries are painted in the lists' colours: the chosen one in
+        // the lists' dark highlight, not the desktop's bright one.
+        const QImage shown = view->viewport()->grab().toImage();
+        const QRect chosen = view->visualRect(view->currentIndex());
+        QCOMPARE(shown.pixelColor(chosen.left() + 2, chosen.center().y()),
+                 s->List1->palette().color(QPalette::Highlight));
+        for (QWidget* part :
+             {static_cast<QWidget*>(s->Drive1->view()), s->Drive1->view()->window()}) {
+            const QPalette colours = part->palette();
+            QCOMPARE(colours.color(QPalette::Base), QColor(0, 0, 48));
+            QCOMPARE(colours.color(QPalette::Window), QColor(0, 0, 48));
+            QCOMPARE(colours.color(QPalette::Text), QColor(192, 192, 255));
+            QCOMPARE(colours.color(QPalette::Highlight),
+                     s->List1->palette().color(QPalette::Highlight));
+        }
+        s->Drive1->hidePopup();
+    }
+
+    // A stopped scan leaves part of the folder in the list: the list says so
+    // until the next scan.
+    void stoppedScanSaysSoInTheList() {
+        TempDir dir;
+        for (int i = 0; i < 100; ++i) {
+            WriteRom(dir / ("g" + std::to_string(i) + ".gb"));
+        }
+        Session s(dir.path());
+        s->StartUp();
+        QCOMPARE(s->List1->notice(), QString());
+
+        s.boxes.answers.push_back(QMessageBox::Yes);
+        QTimer::singleShot(0, [] {
+            if (QWidget* status = TopLevel(QStringLiteral("LogDir"))) {
+                status->close();
+            }
+        });
+        s->Log_Files();
+        QVERIFY(s->List1->count() < 100);
+        QCOMPARE(s->List1->notice(), QStringLiteral("Logging aborted:\nlist incomplete"));
+        QVERIFY(s->List1->noticeLabel()->isVisible());
+        QVERIFY(s->List1->noticeLabel()->geometry().bottom() < s->List1->height());
+
+        s->Log_Files();
+        QCOMPARE(s->List1->count(), 100);
+        QCOMPARE(s->List1->notice(), QString());
+        QVERIFY(!s->List1->noticeLabel()->isVisible());
     }
 
     void refreshRereadsAndSelectsTheFirstEntry() {

@@ -1,0 +1,42 @@
+// List1: the file list. Entries are bare file names of the scanned directory
+// in list order. A right press asks for its menu without selecting; the first
+// Down with nothing selected selects the first entry (not the second). A
+// notice under the entries says something about the list as a whole (a scan
+// that was stopped) until the list is emptied.
+#pragma once
+
+#include <QString>
+
+#include "ui/main/MenuList.h"
+
+class QLabel;
+
+namespace tarvik::ui {
+
+class FileList : public MenuList {
+    Q_OBJECT
+
+  public:
+    explicit FileList(QWidget* parent = nullptr);
+    ~FileList() override;
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+
+    // Shows `text` under the entries; the empty text takes the notice away.
+    // Emptying the list takes it away too.
+    void setNotice(const QString& text);
+    QString notice() const;
+    QLabel* noticeLabel() const { return notice_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeNotice();
+
+    QLabel* notice_ = nullptr;
+};
+
+}  // namespace tarvik::ui
