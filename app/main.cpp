@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "resources/artwork.h"
+#include "ui/Commands.h"
+#include "ui/Session.h"
 #include "ui/dialogs/DesktopServices.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/Tarvik.h"
@@ -17,7 +19,10 @@ int main(int argc, char* argv[]) {
 
     tarvik::ui::QtMessageBoxes boxes;
     tarvik::ui::QtDesktopServices desktop;
-    tarvik::ui::Tarvik window(QCoreApplication::arguments().mid(1), boxes, desktop);
+    // The windows' shared state and command state outlive every window.
+    tarvik::ui::Session session;
+    tarvik::ui::Commands commands(session, boxes, desktop);
+    tarvik::ui::Tarvik window(session, commands, QCoreApplication::arguments().mid(1));
     window.StartUp();
     return QApplication::exec();
 }

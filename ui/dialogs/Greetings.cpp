@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "resources/artwork.h"
+#include "ui/Texts.h"
 #include "ui/dialogs/DragWindow.h"
 
 namespace tarvik::ui {
@@ -28,20 +29,17 @@ QPixmap Picture() {
             p.setRenderHint(QPainter::Antialiasing);
             art::DrawMarble(p, QRect(QPoint(), kPictureSize), 0x0E2u);
             art::DrawMetallicTitle(p, QRect(12, 24, kPictureSize.width() - 24, 44),
-                                   QStringLiteral("Greetings"), 40);
+                                   texts::greetings::kTitle, 40);
             p.setPen(QColor(220, 220, 220));
             p.setFont(art::UiFont(QStringLiteral("Comic Sans MS"), 11, true));
             p.drawText(QRect(20, 84, kPictureSize.width() - 40, 60),
-                       Qt::AlignCenter | Qt::TextWordWrap,
-                       QStringLiteral("From your friends at ZyNDaRaX..."));
+                       Qt::AlignCenter | Qt::TextWordWrap, texts::greetings::Heading());
             art::DrawCartoonFigure(p, QRect(118, 170, 96, 130), art::Figure::Console);
             art::DrawCartoonFigure(p, QRect(242, 170, 96, 130), art::Figure::Cartridge);
             p.setFont(art::UiFont(QStringLiteral("Arial"), 9));
             p.drawText(QRect(20, 330, kPictureSize.width() - 40, 120),
-                       Qt::AlignCenter | Qt::TextWordWrap,
-                       QStringLiteral("Thanks for keeping your cartridges alive.\n"
-                                      "Happy collecting, and keep those batteries fresh!"));
-            art::DrawMetallicTitle(p, kExitArea, QStringLiteral("Tarvik"), 48);
+                       Qt::AlignCenter | Qt::TextWordWrap, texts::greetings::kWishes);
+            art::DrawMetallicTitle(p, kExitArea, texts::ProductName(), 48);
             art::DrawWindowEdge(p, kPictureSize);
         }
         return QPixmap::fromImage(colour.convertToFormat(QImage::Format_Grayscale8)
@@ -68,15 +66,11 @@ class HotArea : public QWidget {
 
 }  // namespace
 
-Greetings::Greetings(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("v0ez1"));
-    setWindowTitle(QStringLiteral("Tarvik - From your friends at ZyNDaRaX..."));
-    setWindowIcon(art::AppIcon());
-    setFixedSize(kWindowSize);
+Greetings::Greetings(QWidget* parent)
+    : FramelessWindow(QStringLiteral("v0ez1"), texts::greetings::Caption(), kWindowSize, Qt::Tool,
+                      parent) {
     setCursor(art::HandCursor());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, art::BackColour());
-    setPalette(colours);
+    setBackground(Picture);
 
     auto* exitArea = new HotArea(this, [this](QMouseEvent* event) {
         if (event->button() == Qt::RightButton) {
@@ -87,8 +81,8 @@ Greetings::Greetings(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
     });
     exitArea->setObjectName(QStringLiteral("Image3"));
     exitArea->setGeometry(kExitArea);
-    exitArea->setToolTip(QStringLiteral(" Right Mouse Click here to Exit "));
-    exitArea->setAccessibleName(QStringLiteral("Exit"));
+    exitArea->setToolTip(texts::greetings::kImage3.tooltip);
+    exitArea->setAccessibleName(texts::greetings::kImage3.caption);
     exitArea->setAccessibleDescription(exitArea->toolTip());
     Image3 = exitArea;
 
@@ -101,28 +95,6 @@ Greetings::Greetings(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
     grabSpot->setGeometry(kGrabSpot);
     grabSpot->setCursor(art::LargeHandCursor());
     Image2 = grabSpot;
-}
-
-void Greetings::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, Picture());
-}
-
-void Greetings::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        DragWindow(this, event->globalPosition());
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void Greetings::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace tarvik::ui

@@ -3,11 +3,11 @@
 // right click closes; it keeps no other state.
 #pragma once
 
-#include <QWidget>
+#include "ui/dialogs/FramelessWindow.h"
 
 namespace tarvik::ui {
 
-class Greetings : public QWidget {
+class Greetings : public FramelessWindow {
     Q_OBJECT
 
   public:
@@ -15,14 +15,6 @@ class Greetings : public QWidget {
 
     QWidget* Image2 = nullptr;  // a small grab spot with the large pointing hand
     QWidget* Image3 = nullptr;  // the exit area: a right click hides the window
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    bool placed_ = false;
 };
 
 }  // namespace tarvik::ui

@@ -2,12 +2,14 @@
 
 #include <QInputDialog>
 
+#include "ui/Texts.h"
+
 namespace tarvik::ui {
 
 MessageBoxes::~MessageBoxes() = default;
 
 QString DefaultBoxTitle() {
-    return QStringLiteral("Tarvik9x");
+    return texts::kBoxTitle;
 }
 
 namespace {

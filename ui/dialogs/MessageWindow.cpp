@@ -1,19 +1,14 @@
 #include "ui/dialogs/MessageWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 #include "resources/artwork.h"
-#include "ui/dialogs/DragWindow.h"
+#include "ui/Texts.h"
 #include "ui/dialogs/PictureButton.h"
 
 namespace tarvik::ui {
@@ -22,37 +17,33 @@ namespace {
 
 struct Layout {
     const char* name;
-    const char* caption;
+    const QString& caption;
     QSize size;
     QPoint msgAt;
 };
 
 Layout LayoutOf(MessageWindow::Kind kind) {
     if (kind == MessageWindow::Kind::Warning) {
-        return {"Warning", "Tarvik - Warning", {443, 198}, {21, 103}};
+        return {"Warning", texts::message::kWarningCaption, {443, 198}, {21, 103}};
     }
-    return {"Error", "Tarvik - Error", {442, 197}, {21, 102}};
+    return {"Error", texts::message::kErrorCaption, {442, 197}, {21, 102}};
 }
 
 }  // namespace
 
+MessageFaces MessageFaces::YesNo() {
+    return {texts::message::kYes, texts::message::kNo};
+}
+
 MessageWindow::MessageWindow(Kind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), kind_(kind) {
-    const Layout layout = LayoutOf(kind);
-    setObjectName(QString::fromLatin1(layout.name));
-    setWindowTitle(QString::fromLatin1(layout.caption));
-    setWindowIcon(art::AppIcon());
-    setFixedSize(layout.size);
-    setCursor(art::ArrowCursor());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, art::BackColour());
-    pal.setColor(QPalette::WindowText, art::LabelColour());
-    setPalette(pal);
-    setAutoFillBackground(false);
+    : FramelessWindow(QString::fromLatin1(LayoutOf(kind).name), LayoutOf(kind).caption,
+                      LayoutOf(kind).size, Qt::Window, parent),
+      kind_(kind) {
+    setBackground(kind == Kind::Warning ? art::WarningBackground : art::ErrorBackground);
 
     Msg = new QLabel(this);
     Msg->setObjectName(QStringLiteral("Msg"));
-    Msg->setGeometry(QRect(layout.msgAt, QSize(402, 55)));
+    Msg->setGeometry(QRect(LayoutOf(kind).msgAt, QSize(402, 55)));
     Msg->setFont(art::UiFont(QStringLiteral("Arial"), 8.25, true));
     Msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Msg->setWordWrap(true);
@@ -61,11 +52,11 @@ MessageWindow::MessageWindow(Kind kind, QWidget* parent)
     // A press on the message must not fall through to the background's move.
     Msg->setAttribute(Qt::WA_NoMousePropagation);
 
-    Command1 = new PictureButton(QStringLiteral("Retry"), QString(), this);
+    Command1 = new PictureButton(texts::message::kRetry, QString(), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(164, 166, 44, 22);
     Command1->hide();
-    Command2 = new PictureButton(QStringLiteral("OK"), QString(), this);
+    Command2 = new PictureButton(texts::message::kOk, QString(), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(212, 166, 45, 22);
 
@@ -103,51 +94,26 @@ bool MessageWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         startShowing();
     }
-    return QWidget::event(event);
+    return FramelessWindow::event(event);
 }
 
 void MessageWindow::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
+    FramelessWindow::showEvent(event);
     startShowing();
     Command2->setFocus(Qt::OtherFocusReason);
-    QWidget::showEvent(event);
 }
 
-void MessageWindow::closeEvent(QCloseEvent* event) {
-    // The window has no close control; a close request from the desktop is
-    // taken as OK so that no caller is left waiting and the windows come back.
-    event->ignore();
-    if (isVisible()) {
-        answer(kOk);
-    }
+void MessageWindow::cancelAction() {
+    answer(kOk);
 }
 
 void MessageWindow::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
+    FramelessWindow::hideEvent(event);
     // Hidden by code while a caller waits: answer OK rather than leave the
     // caller waiting on a window nobody can see.
     if (!event->spontaneous() && !answering_ && result_ == kPending) {
         answer(kOk);
     }
-}
-
-void MessageWindow::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
-    painter.fillRect(rect(), art::BackColour());
-    painter.drawPixmap(0, 0,
-                       kind_ == Kind::Warning ? art::WarningBackground() : art::ErrorBackground());
-}
-
-void MessageWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        DragWindow(this, event->globalPosition());
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void MessageWindow::keyPressEvent(QKeyEvent* event) {
@@ -157,25 +123,35 @@ void MessageWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    FramelessWindow::keyPressEvent(event);
 }
 
-int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRetry) {
+int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRetry,
+                const MessageFaces& faces) {
     // The window that was active gets the activation back after the answer,
     // so that its control has the keyboard focus again.
     const QPointer<QWidget> wasActive = QApplication::activeWindow();
     if (disableRetry) {
         window.Command1->setEnabled(false);
     }
+    const bool question = !faces.command1.isEmpty();
+    const bool command1Enabled = window.Command1->isEnabled();
+    if (question) {
+        window.Command1->setCaption(faces.command1);
+        window.Command1->setEnabled(true);
+        window.Command1->show();
+    }
+    if (!faces.command2.isEmpty()) {
+        window.Command2->setCaption(faces.command2);
+    }
     window.show();
     window.raise();
     window.activateWindow();
     QCoreApplication::processEvents();
 
-    static const QString kLineBreak = QStringLiteral("\r\n");
     window.Msg->setText(QString());
     for (const QString& line : lines) {
-        window.Msg->setText(window.Msg->text() + line + kLineBreak);
+        window.Msg->setText(window.Msg->text() + line + texts::kLineBreak);
     }
 
     QPointer<MessageWindow> guard(&window);
@@ -185,10 +161,20 @@ int ShowMessage(MessageWindow& window, const QStringList& lines, bool disableRet
         QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (guard.isNull()) {
+        return MessageWindow::kOk;
+    }
+    // The window's own faces and Command1's state come back.
+    window.Command1->setCaption(texts::message::kRetry);
+    window.Command2->setCaption(texts::message::kOk);
+    if (question) {
+        window.Command1->hide();
+        window.Command1->setEnabled(command1Enabled);
+    }
     if (!wasActive.isNull() && wasActive != &window && wasActive->isVisible()) {
         wasActive->activateWindow();
     }
-    return guard.isNull() ? MessageWindow::kOk : guard->result();
+    return window.result();
 }
 
 }  // namespace tarvik::ui

@@ -25,6 +25,15 @@ PictureButton::PictureButton(Glyph glyph, const QString& name, const QString& to
     setFixedSize(16, 18);
 }
 
+void PictureButton::setCaption(const QString& caption) {
+    if (caption == caption_) {
+        return;
+    }
+    caption_ = caption;
+    setAccessibleName(caption);
+    update();
+}
+
 QSize PictureButton::sizeHint() const {
     if (glyph_) {
         return {16, 18};

@@ -20,6 +20,8 @@ class PictureButton : public QAbstractButton {
                   QWidget* parent = nullptr);
 
     const QString& caption() const { return caption_; }
+    // A new face (and accessible name), as a message window's question needs.
+    void setCaption(const QString& caption);
     bool isGlyph() const { return glyph_; }
 
     QSize sizeHint() const override;

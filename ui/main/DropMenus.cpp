@@ -4,6 +4,9 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "ui/Session.h"
+#include "ui/Texts.h"
+
 namespace tarvik::ui {
 namespace {
 
@@ -29,84 +32,78 @@ QAction* NewTitle(QMenu* menu, const QString& name, const QString& caption) {
 
 }  // namespace
 
-DropMenus::DropMenus(QWidget* parent) : QWidget(parent, Qt::Window) {
+DropMenus::DropMenus(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
+    namespace text = texts::menus;
     setObjectName(QStringLiteral("DropMenus"));
 
-    mnuDir = NewMenu(QStringLiteral("mnuDir"), QStringLiteral("Directory"), this);
-    mnudefaultdir =
-        NewItem(mnuDir, QStringLiteral("mnudefaultdir"), QStringLiteral("&Default ROM Directory"));
+    mnuDir = NewMenu(QStringLiteral("mnuDir"), text::kMnuDir, this);
+    mnudefaultdir = NewItem(mnuDir, QStringLiteral("mnudefaultdir"), text::kMnudefaultdir);
     mnudefaultdir->setCheckable(true);
-    mnugotodefaultdir = NewItem(mnuDir, QStringLiteral("mnugotodefaultdir"),
-                                QStringLiteral("&Go to Default Directory"));
+    mnugotodefaultdir =
+        NewItem(mnuDir, QStringLiteral("mnugotodefaultdir"), text::kMnugotodefaultdir);
 
-    FileProp = NewMenu(QStringLiteral("FileProp"), QStringLiteral("File"), this);
-    mnutrueroms =
-        NewItem(FileProp, QStringLiteral("mnutrueroms"), QStringLiteral("Show Only ROMs"));
+    FileProp = NewMenu(QStringLiteral("FileProp"), text::kFileProp, this);
+    mnutrueroms = NewItem(FileProp, QStringLiteral("mnutrueroms"), text::kMnutrueroms);
     mnutrueroms->setCheckable(true);
     mnutrueroms->setChecked(true);
 
-    sortmenu = NewMenu(QStringLiteral("sortmenu"), QStringLiteral("Rom Sort Menu"), this);
-    mnuoutputformat =
-        NewTitle(sortmenu, QStringLiteral("mnuoutputformat"), QStringLiteral("  List Output"));
-    mnusorttext = NewItem(sortmenu, QStringLiteral("mnusorttext"), QStringLiteral("&TEXT Output"));
-    mnusorthtml = NewItem(sortmenu, QStringLiteral("mnusorthtml"), QStringLiteral("&HTML Output"));
+    sortmenu = NewMenu(QStringLiteral("sortmenu"), text::kSortmenu, this);
+    mnuoutputformat = NewTitle(sortmenu, QStringLiteral("mnuoutputformat"), text::kMnuoutputformat);
+    mnusorttext = NewItem(sortmenu, QStringLiteral("mnusorttext"), text::kMnusorttext);
+    mnusorthtml = NewItem(sortmenu, QStringLiteral("mnusorthtml"), text::kMnusorthtml);
     // The listing writers are not wired to these items yet.
     mnusorttext->setEnabled(false);
     mnusorthtml->setEnabled(false);
 
-    sort = NewMenu(QStringLiteral("sort"), QStringLiteral("Sort"), this);
-    mnusortmethod =
-        NewTitle(sort, QStringLiteral("mnusortmethod"), QStringLiteral("Sort Listing by"));
-    Sort_FileName = NewItem(sort, QStringLiteral("Sort_FileName"), QStringLiteral(" &File Name"));
-    Sort_RomName = NewItem(sort, QStringLiteral("Sort_RomName"), QStringLiteral(" &ROM Name"));
-    Sort_RomType = NewItem(sort, QStringLiteral("Sort_RomType"), QStringLiteral(" ROM &Type"));
-    Sort_Licensee = NewItem(sort, QStringLiteral("Sort_Licensee"), QStringLiteral(" &Licensee"));
-    Sort_MegaBit = NewItem(sort, QStringLiteral("Sort_MegaBit"), QStringLiteral(" &MegaBit"));
+    sort = NewMenu(QStringLiteral("sort"), text::kSort, this);
+    mnusortmethod = NewTitle(sort, QStringLiteral("mnusortmethod"), text::kMnusortmethod);
+    Sort_FileName = NewItem(sort, QStringLiteral("Sort_FileName"), text::kSortFileName);
+    Sort_RomName = NewItem(sort, QStringLiteral("Sort_RomName"), text::kSortRomName);
+    Sort_RomType = NewItem(sort, QStringLiteral("Sort_RomType"), text::kSortRomType);
+    Sort_Licensee = NewItem(sort, QStringLiteral("Sort_Licensee"), text::kSortLicensee);
+    Sort_MegaBit = NewItem(sort, QStringLiteral("Sort_MegaBit"), text::kSortMegaBit);
     sortGroup_ = new QActionGroup(this);
     sortGroup_->setExclusive(true);
-    const std::pair<QAction*, int> sortItems[] = {{Sort_FileName, 1},
-                                                  {Sort_RomName, 2},
-                                                  {Sort_Licensee, 3},
-                                                  {Sort_MegaBit, 4},
-                                                  {Sort_RomType, 5}};
+    using catalogue::SortKey;
+    const std::pair<QAction*, SortKey> sortItems[] = {{Sort_FileName, SortKey::FileName},
+                                                      {Sort_RomName, SortKey::RomName},
+                                                      {Sort_Licensee, SortKey::Licensee},
+                                                      {Sort_MegaBit, SortKey::MegaBit},
+                                                      {Sort_RomType, SortKey::RomType}};
     for (const auto& [action, method] : sortItems) {
         action->setCheckable(true);
-        action->setData(method);
+        action->setData(static_cast<int>(method));
         sortGroup_->addAction(action);
         connect(action, &QAction::triggered, this,
                 [this, method = method] { setSortMethod(method); });
     }
-    Sort_FileName->setChecked(true);
+    setSortMethod(session_.SortMethod);
     Sort_RomType->setVisible(false);
 
-    AboutTarvik = NewMenu(QStringLiteral("AboutTarvik"), QStringLiteral("About"), this);
+    AboutTarvik = NewMenu(QStringLiteral("AboutTarvik"), text::kAboutTarvik, this);
     menutarvikmainmenu =
-        NewTitle(AboutTarvik, QStringLiteral("menutarvikmainmenu"), QStringLiteral(" Tarvik v2.1"));
-    TarvikHelp = NewItem(AboutTarvik, QStringLiteral("TarvikHelp"), QStringLiteral("&Help Topics"));
-    AboutScrn = NewItem(AboutTarvik, QStringLiteral("AboutScrn"), QStringLiteral("&About Tarvik"));
+        NewTitle(AboutTarvik, QStringLiteral("menutarvikmainmenu"), text::Menutarvikmainmenu());
+    TarvikHelp = NewItem(AboutTarvik, QStringLiteral("TarvikHelp"), text::kTarvikHelp);
+    AboutScrn = NewItem(AboutTarvik, QStringLiteral("AboutScrn"), text::kAboutScrn);
     // The help and About windows are not part of the program yet.
     TarvikHelp->setEnabled(false);
     AboutScrn->setEnabled(false);
 }
 
-QAction* DropMenus::sortItem(int method) const {
+QAction* DropMenus::sortItem(catalogue::SortKey method) const {
     for (QAction* action : sortGroup_->actions()) {
-        if (action->data().toInt() == method) {
+        if (action->data().toInt() == static_cast<int>(method)) {
             return action;
         }
     }
     return nullptr;
 }
 
-void DropMenus::setSortMethod(int method) {
-    QAction* item = sortItem(method);
-    if (item == nullptr) {
-        return;
-    }
-    item->setChecked(true);
-    if (SortMethod != method) {
-        SortMethod = method;
-        emit sortMethodChanged(method);
+void DropMenus::setSortMethod(catalogue::SortKey method) {
+    if (QAction* item = sortItem(method)) {
+        item->setChecked(true);
+        session_.SortMethod = method;
     }
 }
 

@@ -1,8 +1,11 @@
 // DropMenus: the never-shown window that carries the popup menus of every
-// window. Windows pop its menus up at the mouse position.
+// window. Windows pop its menus up at the mouse position. The Sort menu's
+// check mark and the session's SortMethod always agree.
 #pragma once
 
 #include <QWidget>
+
+#include "catalogue/listing.h"
 
 class QAction;
 class QActionGroup;
@@ -10,16 +13,16 @@ class QMenu;
 
 namespace tarvik::ui {
 
+class Session;
+
 class DropMenus : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DropMenus(QWidget* parent = nullptr);
+    explicit DropMenus(Session& session, QWidget* parent = nullptr);
 
-    // The Sort menu's number for each key: 1 File Name, 2 ROM Name,
-    // 3 Licensee, 4 MegaBit, 5 ROM Type.
-    int sortMethod() const { return SortMethod; }
-    void setSortMethod(int method);
+    // Checks the Sort menu's item for `method` and makes it the session's SortMethod.
+    void setSortMethod(catalogue::SortKey method);
     // " ROM &Type" is offered only with the "-showromtype" start-up option.
     void showRomTypeSort(bool visible);
 
@@ -53,13 +56,10 @@ class DropMenus : public QWidget {
     QAction* TarvikHelp = nullptr;
     QAction* AboutScrn = nullptr;
 
-  signals:
-    void sortMethodChanged(int method);
-
   private:
-    QAction* sortItem(int method) const;
+    QAction* sortItem(catalogue::SortKey method) const;
 
-    int SortMethod = 1;
+    Session& session_;
     QActionGroup* sortGroup_ = nullptr;
 };
 

@@ -33,7 +33,11 @@ FileList::FileList(QWidget* parent) : MenuList(parent) {
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setAutoFillBackground(true);
     notice_->hide();
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { setNotice(QString()); });
+    // Emptying the list selects nothing without a selection signal.
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        setNotice(QString());
+        emit emptied();
+    });
 }
 
 FileList::~FileList() {

@@ -28,6 +28,10 @@ class FileList : public MenuList {
     QString notice() const;
     QLabel* noticeLabel() const { return notice_; }
 
+  signals:
+    // The list was emptied (clear(), a new scan): nothing is selected now.
+    void emptied();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,16 +17,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 
 #include "catalogue/scan.h"
 #include "core/charset.h"
 #include "core/header.h"
 #include "core/licensee.h"
 #include "resources/artwork.h"
+#include "ui/Texts.h"
 #include "ui/dialogs/DragWindow.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/Focus.h"
@@ -38,19 +36,12 @@
 #include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/FileList.h"
-#include "ui/main/LogDir.h"
 #include "ui/main/Settings.h"
 
 namespace tarvik::ui {
 namespace {
 
 constexpr QSize kWindowSize(598, 433);
-const QLatin1String kTrue("true");
-const QLatin1String kWhatever("whatever");
-
-std::filesystem::path FsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 QString FromFs(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
@@ -74,7 +65,6 @@ QString WithSeparator(const QString& dir) {
 // label that the update fills.
 struct PanelRow {
     int caption;
-    const char* text;
     int x;
     int y;
     int width;
@@ -82,13 +72,10 @@ struct PanelRow {
 };
 
 constexpr PanelRow kPanel[] = {
-    {1, "File Name", 294, 145, 49, 13},      {2, "Copier Header", 294, 161, 0, 14},
-    {3, "Game Name", 294, 186, 57, 15},      {4, "For Use In", 294, 201, 49, 16},
-    {5, "ROM Size", 294, 217, 49, 17},       {6, "Licensee", 294, 232, 41, 18},
-    {7, "ROMType", 294, 248, 49, 19},        {8, "SRAM Size", 294, 264, 57, 20},
-    {9, "Version", 295, 281, 41, 21},        {10, "Checksum", 294, 296, 49, 22},
-    {11, "Com. Checksum", 294, 312, 81, 23}, {12, "Super Gameboy", 294, 328, 73, 24},
-    {26, "Color Gameboy", 294, 344, 73, 27},
+    {1, 294, 145, 49, 13},  {2, 294, 161, 0, 14},   {3, 294, 186, 57, 15},  {4, 294, 201, 49, 16},
+    {5, 294, 217, 49, 17},  {6, 294, 232, 41, 18},  {7, 294, 248, 49, 19},  {8, 294, 264, 57, 20},
+    {9, 295, 281, 41, 21},  {10, 294, 296, 49, 22}, {11, 294, 312, 81, 23}, {12, 294, 328, 73, 24},
+    {26, 294, 344, 73, 27},
 };
 constexpr int kValueX = 390;
 constexpr int kCaptionRoom = 92;  // from x = 294 to the captions' frame
@@ -106,15 +93,16 @@ constexpr int kValueLabels[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 
 // other command can start.
 class StatusObserver : public catalogue::ScanObserver {
   public:
-    explicit StatusObserver(Tarvik& window) : window_(window) {}
+    StatusObserver(Commands& commands, const QString& romDirPath)
+        : commands_(commands), romDirPath_(romDirPath) {}
 
     void started(std::size_t total) override {
         if (total <= catalogue::kProgressThreshold) {
             return;
         }
         inUse_ = true;
-        window_.logDir().ReSet(QStringLiteral("Logging Directory"),
-                               QStringLiteral("Logging: ") + window_.RomDirPath);
+        commands_.logDir().ReSet(texts::status::kLoggingDirectory,
+                                 texts::status::LoggingCaption(romDirPath_));
         QCoreApplication::processEvents();
         sinceEvents_.start();
     }
@@ -123,7 +111,7 @@ class StatusObserver : public catalogue::ScanObserver {
         if (inUse_) {
             auto sofar = static_cast<std::int64_t>(handled);
             auto all = static_cast<std::int64_t>(total);
-            window_.logDir().DoBar(sofar, all);
+            commands_.logDir().DoBar(sofar, all);
             if (sinceEvents_.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 sinceEvents_.restart();
@@ -131,13 +119,14 @@ class StatusObserver : public catalogue::ScanObserver {
         }
     }
 
-    bool stopRequested() override { return inUse_ && window_.logDir().abortRequested(); }
+    bool stopRequested() override { return inUse_ && commands_.logDir().abortRequested(); }
 
     bool inUse() const { return inUse_; }
 
   private:
     static constexpr qint64 kEventIntervalMs = 200;
-    Tarvik& window_;
+    Commands& commands_;
+    QString romDirPath_;
     bool inUse_ = false;
     QElapsedTimer sinceEvents_;
 };
@@ -165,29 +154,27 @@ class LogoArea : public QWidget {
 
 }  // namespace
 
-Tarvik::Tarvik(const QStringList& arguments, MessageBoxes& boxes, DesktopServices& desktop,
-               QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+Tarvik::Tarvik(Session& session, Commands& commands, const QStringList& arguments, QWidget* parent)
+    : FramelessWindow(QStringLiteral("Tarvik"), QString(), kWindowSize, Qt::Window, parent),
+      session_(session),
+      commands_(commands),
       options_(StartupOptions::Parse(arguments)),
-      boxes_(boxes),
-      desktop_(desktop),
       startDir_(QDir::cleanPath(QDir::currentPath())) {
-    setObjectName(QStringLiteral("Tarvik"));
-    setFixedSize(kWindowSize);
     setFont(art::UiFont(QStringLiteral("MS Sans Serif"), 8));
-    setCursor(art::ArrowCursor());
+    setBackground([] { return art::MainBackground(kWindowSize); });
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, art::BackColour());
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
 
-    dropMenus_ = std::make_unique<DropMenus>();
+    dropMenus_ = std::make_unique<DropMenus>(session_);
     buildControls();
     buildPanel();
     connectControls();
 
-    windows_.join(QStringLiteral("Tarvik"), this, List1);
-    windows_.join(QStringLiteral("DropMenus"), dropMenus_.get());
+    commands_.attachMain({Drive1, Dir1, List1, Command1, Command2, Command3, Command4, Command5,
+                          Command6, Command9});
+    joinEnableAll(commands_.windows(), List1);
+    commands_.windows().join(QStringLiteral("DropMenus"), dropMenus_.get());
 }
 
 Tarvik::~Tarvik() = default;
@@ -208,12 +195,12 @@ void Tarvik::buildControls() {
     Drive1 = new DriveList(this);
     Drive1->setGeometry(14, 120, 135, 21);
     Drive1->setPalette(listColours);
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Drive1->setAccessibleName(texts::mainwindow::kDrive1);
 
     Dir1 = new DirList(this);
     Dir1->setGeometry(14, 145, 134, 246);
     Dir1->setPalette(listColours);
-    Dir1->setAccessibleName(QStringLiteral("Directory"));
+    Dir1->setAccessibleName(texts::mainwindow::kDir1);
     Drive1->showDrive(VolumeOf(Dir1->path()));
     lastDirOnVolume_.insert(VolumeOf(Dir1->path()), Dir1->path());
 
@@ -227,14 +214,14 @@ void Tarvik::buildControls() {
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->viewport()->setCursor(art::HandCursor());
     List1->setCursor(art::HandCursor());
-    List1->setAccessibleName(QStringLiteral("Files"));
+    List1->setAccessibleName(texts::mainwindow::kList1);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(List1->geometry());
     Text1->setPalette(listColours);
     Text1->setFont(listFont);
-    Text1->setPlainText(QStringLiteral("Text1"));
+    Text1->setPlainText(texts::mainwindow::kText1);
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->setCursor(art::HourglassCursor());
@@ -247,43 +234,34 @@ void Tarvik::buildControls() {
     File1->hide();
     fillFile1();
 
-    auto button = [this](const char* name, const QString& caption, const QString& tip,
-                         QRect place) {
-        auto* b = new PictureButton(caption, tip, this);
+    auto button = [this](const char* name, const texts::ButtonText& text, QRect place) {
+        auto* b = new PictureButton(text.caption, text.tooltip, this);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(place);
         b->setCursor(art::HandCursor());
         return b;
     };
-    Command1 = button("Command1", QStringLiteral("Rename Game"),
-                      QStringLiteral(" Change the ROM's internal name "), QRect(290, 368, 144, 25));
-    Command9 =
-        button("Command9", QStringLiteral("Attempt Repair"),
-               QStringLiteral(" Attempr to repair an invaild ROM "), QRect(290, 368, 144, 25));
-    Command2 = button("Command2", QStringLiteral("Add/Remove Header"),
-                      QStringLiteral(" Add or Remove a Super SmartCard Header "),
-                      QRect(441, 368, 144, 25));
-    Command3 = button("Command3", QStringLiteral("IPS Patch ROM"),
-                      QStringLiteral(" Apply an IPS Patch to the ROM "), QRect(290, 400, 144, 25));
-    Command4 = button("Command4", QStringLiteral("CheckSum Repair"),
-                      QStringLiteral(" Repair an invalid ROM Checksum "), QRect(441, 400, 144, 25));
-    Command5 = button("Command5", QStringLiteral("Create Gameboy List"),
-                      QStringLiteral(" Create a list of Gameboy ROMs "), QRect(12, 400, 137, 25));
-    Command6 = button("Command6", QStringLiteral("Sort List Options"),
-                      QStringLiteral(" Select list sorting method "), QRect(155, 400, 129, 25));
+    namespace text = texts::mainwindow;
+    Command1 = button("Command1", text::kCommand1, QRect(290, 368, 144, 25));
+    Command9 = button("Command9", text::kCommand9, QRect(290, 368, 144, 25));
+    Command2 = button("Command2", text::kCommand2, QRect(441, 368, 144, 25));
+    Command3 = button("Command3", text::kCommand3, QRect(290, 400, 144, 25));
+    Command4 = button("Command4", text::kCommand4, QRect(441, 400, 144, 25));
+    Command5 = button("Command5", text::kCommand5, QRect(12, 400, 137, 25));
+    Command6 = button("Command6", text::kCommand6, QRect(155, 400, 129, 25));
     for (PictureButton* b :
          {Command1, Command2, Command3, Command4, Command5, Command6, Command9}) {
         b->setEnabled(false);
     }
     Command9->hide();
 
-    Command7 = new PictureButton(PictureButton::Glyph::Minimise, QStringLiteral("Minimize"),
-                                 QStringLiteral(" Minimize Tarvik "), this);
+    Command7 = new PictureButton(PictureButton::Glyph::Minimise, text::kCommand7.caption,
+                                 text::kCommand7.tooltip, this);
     Command7->setObjectName(QStringLiteral("Command7"));
     Command7->setGeometry(555, 8, 16, 18);
     Command7->setCursor(art::HandCursor());
-    Command8 = new PictureButton(PictureButton::Glyph::Close, QStringLiteral("Exit"),
-                                 QStringLiteral(" Exit Tarvik "), this);
+    Command8 = new PictureButton(PictureButton::Glyph::Close, text::kCommand8.caption,
+                                 text::kCommand8.tooltip, this);
     Command8->setObjectName(QStringLiteral("Command8"));
     Command8->setGeometry(576, 8, 16, 18);
     Command8->setCursor(art::HandCursor());
@@ -292,8 +270,8 @@ void Tarvik::buildControls() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(58, 18, 485, 102);
     Image1->setCursor(art::LargeHandCursor());
-    Image1->setToolTip(QStringLiteral(" Right click on the Tarvik logo for help "));
-    Image1->setAccessibleName(QStringLiteral("Tarvik logo"));
+    Image1->setToolTip(text::kImage1.tooltip);
+    Image1->setAccessibleName(text::kImage1.caption);
     Image1->setAccessibleDescription(Image1->toolTip());
 
     // The name editor lies over the game name line; it is hidden until a
@@ -304,12 +282,11 @@ void Tarvik::buildControls() {
     TextName->setMaxLength(16);
     TextName->setCursor(art::ArrowCursor());
     TextName->hide();
-    NameOk = new PictureButton(QStringLiteral("OK"), QStringLiteral(" Write the new name "), this);
+    NameOk = new PictureButton(text::kNameOk.caption, text::kNameOk.tooltip, this);
     NameOk->setObjectName(QStringLiteral("NameOk"));
     NameOk->setGeometry(kValueX + 126, 184, 26, 20);
     NameOk->hide();
-    NameCancel =
-        new PictureButton(QStringLiteral("Cancel"), QStringLiteral(" Keep the old name "), this);
+    NameCancel = new PictureButton(text::kNameCancel.caption, text::kNameCancel.tooltip, this);
     NameCancel->setObjectName(QStringLiteral("NameCancel"));
     NameCancel->setGeometry(kValueX + 154, 184, 38, 20);
     NameCancel->hide();
@@ -337,12 +314,12 @@ void Tarvik::buildPanel() {
         // widths were made for, staying inside its frame.
         FitLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
         caption->setRoom(row.width, kCaptionRoom);
-        caption->setText(QLatin1String(row.text));
+        caption->setText(texts::mainwindow::PanelCaption(row.caption));
         newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight))
             ->setRoom(kValueWidth, kValueRoom);
     }
     QLabel* heading = newLabel(25, QRect(290, 121, 295, kLineHeight));
-    heading->setText(QStringLiteral("Cartridge Information"));
+    heading->setText(texts::mainwindow::kPanelHeading);
     heading->setAlignment(Qt::AlignCenter);
     QPalette headingColours = labelColours;
     headingColours.setColor(QPalette::WindowText, QColor(240, 240, 255));
@@ -351,12 +328,12 @@ void Tarvik::buildPanel() {
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    InstallDragPlaces(this, QList<QWidget*>(labels_.begin(), labels_.end()));
+    setDragPlaces(QList<QWidget*>(labels_.begin(), labels_.end()));
 }
 
 void Tarvik::connectControls() {
     connect(Drive1, &DriveList::driveChanged, this, &Tarvik::Drive1_Change);
-    connect(Drive1, &DriveList::gotFocus, this, [this] { DirChangeGuard = kWhatever; });
+    connect(Drive1, &DriveList::gotFocus, this, [this] { session_.DirChangeGuard = false; });
     connect(Dir1, &DirList::changed, this, &Tarvik::Dir1_Change);
     connect(Dir1, &DirList::menuRequested, this, &Tarvik::Dir1_RightPress);
     connect(List1, &FileList::menuRequested, this,
@@ -366,6 +343,10 @@ void Tarvik::connectControls() {
     // all run the update; a click on the entry already selected runs it too.
     connect(List1, &QListWidget::itemSelectionChanged, this, &Tarvik::List1_Click);
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    // An emptied list selects nothing; a tool that changed the file asks for
+    // the panel to be decoded again.
+    connect(List1, &FileList::emptied, this, [this] { session_.select(QString()); });
+    connect(&session_, &Session::panelStale, this, &Tarvik::List1_Click);
 
     connect(Command5, &QAbstractButton::clicked, this,
             [this] { dropMenus_->sortmenu->popup(QCursor::pos()); });
@@ -380,33 +361,10 @@ void Tarvik::connectControls() {
     connect(dropMenus_->mnutrueroms, &QAction::triggered, this, &Tarvik::mnutrueroms_Click);
 }
 
-LogDir& Tarvik::logDir() {
-    if (!logDir_) {
-        logDir_ = std::make_unique<LogDir>(boxes_);
-    }
-    return *logDir_;
-}
-
-MessageWindow& Tarvik::warningWindow() {
-    if (!warning_) {
-        warning_ = std::make_unique<MessageWindow>(MessageWindow::Kind::Warning);
-        warning_->setEnableAll([this](bool enable) { EnableAll(enable); });
-    }
-    return *warning_;
-}
-
-MessageWindow& Tarvik::errorWindow() {
-    if (!error_) {
-        error_ = std::make_unique<MessageWindow>(MessageWindow::Kind::Error);
-        error_->setEnableAll([this](bool enable) { EnableAll(enable); });
-    }
-    return *error_;
-}
-
 // --- Start-up and navigation -------------------------------------------------
 
 void Tarvik::StartUp() {
-    ActiveTool = 0;
+    commands_.setActiveTool(Tool::None);
     if (options_.greetings) {
         if (!greetings_) {
             greetings_ = std::make_unique<Greetings>();
@@ -415,21 +373,16 @@ void Tarvik::StartUp() {
     }
     dropMenus_->showRomTypeSort(options_.showRomType);
 
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
     if (!isVisible()) {
-        show();
+        show();  // centred the first time
     }
     QCoreApplication::processEvents();
 
-    setWindowTitle(QStringLiteral("Tarvik v2.1"));
-    LineBreak = QStringLiteral("\r\n");
+    setWindowTitle(texts::VersionCaption());
     QCoreApplication::processEvents();
 
     goToDefaultDir();
-    Buttons_On(false);
+    commands_.Buttons_On(false);
 }
 
 void Tarvik::goToDefaultDir() {
@@ -437,19 +390,19 @@ void Tarvik::goToDefaultDir() {
     const QString fallback = Dir1->path();
     const QString stored = Settings().defaultDir();
     // One scan at the end instead of one per programmatic drive and directory change.
-    DirChangeGuard = kTrue;
+    session_.DirChangeGuard = true;
     if (!stored.isEmpty()) {
         if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
             setDriveFor(fallback);
             Dir1->setPath(fallback);
         }
     }
-    DirChangeGuard = kWhatever;
+    session_.DirChangeGuard = false;
     // Already in the default directory there was no directory change to empty
     // the panel, and the scan leaves nothing selected: the panel must not go
     // on describing a file that is no longer selected.
     Clear_All();
-    Buttons_On(false);
+    commands_.Buttons_On(false);
     Log_Files();
 }
 
@@ -480,16 +433,12 @@ void Tarvik::Drive1_Change() {
         if (Dir1->path() == before) {
             Dir1_Change();
         }
-        Buttons_On(false);
+        commands_.Buttons_On(false);
         return;
     }
 
-    MessageWindow& warning = warningWindow();
-    ShowMessage(
-        warning,
-        {QStringLiteral("Unable to change Drive"),
-         QStringLiteral("      If selected Drive is a CD/Floppy drive, check if media is present")},
-        true);
+    MessageWindow& warning = commands_.warning();
+    ShowMessage(warning, texts::mainwindow::kUnableToChangeDrive, true);
     warning.pressCommand1();
     // Returning to the program's own drive raises this change again; when that
     // drive is the one that failed there is nowhere to return to.
@@ -511,10 +460,10 @@ void Tarvik::Dir1_Change() {
 
     List1->clear();
     Clear_All();
-    Buttons_On(false);
-    if (DirChangeGuard != kTrue) {
+    commands_.Buttons_On(false);
+    if (!session_.DirChangeGuard) {
         Log_Files();
-        Buttons_On(false);
+        commands_.Buttons_On(false);
     }
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
@@ -523,7 +472,7 @@ void Tarvik::Dir1_Change() {
 
 void Tarvik::Dir1_RightPress(const QPoint& globalPos) {
     const QString stored = Settings().defaultDir();
-    DirChangeGuard = kTrue;
+    session_.DirChangeGuard = true;
     dropMenus_->mnugotodefaultdir->setEnabled(!stored.isEmpty());
     dropMenus_->mnudefaultdir->setChecked(WithSeparator(Dir1->path()) == stored);
     dropMenus_->mnuDir->popup(globalPos);
@@ -546,9 +495,9 @@ void Tarvik::mnutrueroms_Click(bool checked) {
         Command9->hide();
         Command9->setEnabled(false);
         Command1->show();
-        CheckFixOn = QStringLiteral("false");
+        session_.CheckFixOn = false;
     } else {
-        CheckFixOn = kTrue;
+        session_.CheckFixOn = true;
     }
     Log_Files();
     // The list was read again with nothing selected: the panel and the
@@ -563,7 +512,7 @@ void Tarvik::Log_Files() {
     // at the end (by the callers' keepers too, which saw it before they
     // switched commands off).
     const QPointer<QWidget> hadFocus = focusWidget();
-    if (QWidget* selector = windows_.find(QStringLiteral("IPSSelect"));
+    if (QWidget* selector = commands_.windows().find(QStringLiteral("IPSSelect"));
         selector != nullptr && selector->isVisible()) {
         selector->hide();
     }
@@ -574,17 +523,17 @@ void Tarvik::Log_Files() {
 
     const QString dir = Dir1->path();
     const std::filesystem::path fsDir = FsPath(dir);
-    RomDirPath = FromFs(catalogue::RomDirPathFor(fsDir));
-    if (logDir_) {
-        logDir_->setWindowTitle(QStringLiteral("Logging: ") + RomDirPath);
+    session_.RomDirPath = FromFs(catalogue::RomDirPathFor(fsDir));
+    if (LogDir* status = commands_.existingLogDir()) {
+        status->setWindowTitle(texts::status::LoggingCaption(session_.RomDirPath));
     }
 
     // The scan lets no events through, so the cover's own cursor would not
     // show until it ends: the hourglass is set for the whole program instead.
     QGuiApplication::setOverrideCursor(art::HourglassCursor());
-    StatusObserver observer(*this);
+    StatusObserver observer(commands_, session_.RomDirPath);
     const catalogue::ScanResult result =
-        catalogue::ScanDirectory(fsDir, CheckFixOn != kTrue, &observer);
+        catalogue::ScanDirectory(fsDir, !session_.CheckFixOn, &observer);
     QGuiApplication::restoreOverrideCursor();
     QStringList names;
     names.reserve(static_cast<qsizetype>(result.names.size()));
@@ -593,20 +542,20 @@ void Tarvik::Log_Files() {
     }
     List1->addItems(names);
     if (result.status == catalogue::ScanStatus::Stopped) {
-        List1->setNotice(QStringLiteral("Logging aborted:\nlist incomplete"));
+        List1->setNotice(texts::mainwindow::kScanStopped);
     }
 
     List1->show();
     Text1->hide();
     if (result.status == catalogue::ScanStatus::Failed) {
-        ShowMessage(warningWindow(), {QStringLiteral("Unable to Log Directory")}, true);
+        ShowMessage(commands_.warning(), texts::mainwindow::kUnableToLogDirectory, true);
     }
     finishScan(dir, hadFocus);
 }
 
 void Tarvik::finishScan(const QString& dir, QWidget* hadFocus) {
-    if (CheckFixOn == kTrue) {
-        Buttons_On(false);
+    if (session_.CheckFixOn) {
+        commands_.Buttons_On(false);
     }
     setEnabled(true);
     if (!isVisible()) {
@@ -616,8 +565,8 @@ void Tarvik::finishScan(const QString& dir, QWidget* hadFocus) {
     raise();
     GiveFocusBack(hadFocus, List1);
     QDir::setCurrent(dir);
-    if (logDir_) {
-        logDir_->finish();
+    if (LogDir* status = commands_.existingLogDir()) {
+        status->finish();
     }
 }
 
@@ -632,7 +581,7 @@ void Tarvik::refreshlist() {
     Dir1->refresh();
     Drive1->showDrive(VolumeOf(Dir1->path()));
     fillFile1();
-    Buttons_On(false);
+    commands_.Buttons_On(false);
     Log_Files();
     showFirstEntry();
 }
@@ -643,25 +592,25 @@ void Tarvik::showFirstEntry() {
         List1_Click();
     } else {
         Clear_All();
-        Buttons_On(false);
+        commands_.Buttons_On(false);
     }
 }
 
 // --- The panel -----------------------------------------------------------------
 
 void Tarvik::List1_Click() {
-    LineBreak = QStringLiteral("\r\n");
     const QList<QListWidgetItem*> selected = List1->selectedItems();
     if (selected.isEmpty()) {
-        return;  // no file: nothing to open, nothing changes
+        session_.select(QString());
+        return;  // no file: nothing to open, the panel stays as it is
     }
     const QString name = selected.first()->text();
-    const core::Result<core::CartridgeInfo> read =
-        core::ReadCartridgeInfo(FsPath(Dir1->path()) / FsPath(name));
+    session_.select(name);
+    const core::Result<SelectedFile> read = session_.selected();
     if (!read) {
         return;  // an unreadable or vanished file leaves the panel as it was
     }
-    const core::CartridgeInfo& info = read.value();
+    const core::CartridgeInfo& info = read->info;
 
     Label(13)->setText(name);
     List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
@@ -669,10 +618,10 @@ void Tarvik::List1_Click() {
     if (!info.valid) {
         Clear_All();
         Label(14)->setText(FromCp1252(core::CopierHeaderText(info.copierOffset, info.valid)));
-        Buttons_On(false);
+        commands_.Buttons_On(false);
         return;
     }
-    Buttons_On(true);
+    commands_.Buttons_On(true);
     Label(14)->setText(FromCp1252(core::CopierHeaderText(info.copierOffset, info.valid)));
     Label(27)->setText(FromCp1252(core::ColorGameboyText(info.cgbFlag)));
     Label(15)->setText(FromCp1252(info.gameName));
@@ -689,53 +638,7 @@ void Tarvik::List1_Click() {
     Label(18)->setText(FromCp1252(core::LicenseeName(info.licenseeCode)));
 }
 
-// --- Command state ---------------------------------------------------------------
-
-void Tarvik::Buttons_On(bool TurnOn) {
-    const bool listed = List1->count() > 0;
-    if (CheckFixOn == kTrue && !TurnOn && listed) {
-        Command1->hide();
-        Command9->show();
-        Command9->setEnabled(true);
-    } else {
-        Command9->hide();
-        Command9->setEnabled(false);
-        Command1->show();
-        Command1->setEnabled(TurnOn);
-    }
-    Command2->setEnabled(TurnOn);
-    Command3->setEnabled(TurnOn);
-    Command4->setEnabled(TurnOn);
-    const bool listing = (listed && ActiveTool != 0) || TurnOn;
-    Command5->setEnabled(listing);
-    Command6->setEnabled(listing);
-}
-
-void Tarvik::TarvikOn(bool Onn) {
-    Drive1->setEnabled(Onn);
-    Dir1->setEnabled(Onn);
-    List1->setEnabled(Onn);
-    if (Onn) {
-        if (List1->selectedItems().isEmpty() || List1->count() == 0) {
-            return;
-        }
-        for (PictureButton* b :
-             {Command1, Command2, Command3, Command4, Command5, Command6, Command9}) {
-            b->setEnabled(true);
-        }
-        return;
-    }
-    for (PictureButton* b : {Command1, Command2, Command3, Command4}) {
-        b->setEnabled(false);
-    }
-    Command5->setEnabled(List1->count() > 0);
-    Command6->setEnabled(List1->count() > 0);
-    Command9->setEnabled(false);
-}
-
-void Tarvik::EnableAll(bool Enable) {
-    windows_.enableAll(Enable);
-}
+// --- The panel's lines -----------------------------------------------------------
 
 void Tarvik::Clear_All() {
     for (int number : kValueLabels) {
@@ -745,24 +648,8 @@ void Tarvik::Clear_All() {
 
 // --- Window events -----------------------------------------------------------------
 
-void Tarvik::paintEvent(QPaintEvent* event) {
-    (void)event;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, art::MainBackground(kWindowSize));
-}
-
-void Tarvik::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        DragWindow(this, event->globalPosition());
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void Tarvik::closeEvent(QCloseEvent* event) {
+void Tarvik::cancelAction() {
     // Closing the main window ends the program at once; nothing is saved.
-    event->accept();
     QCoreApplication::quit();
 }
 

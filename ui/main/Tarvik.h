@@ -1,56 +1,52 @@
 // Tarvik: the main window. Drive, directory and file lists, the cartridge
-// information panel and the command buttons; it owns the program's other
-// windows, which are created on first use and hidden between uses.
+// information panel and the command buttons. It shares the windows' state
+// through Session (the directory of the last scan, the selection, the
+// filter) and switches its commands through Commands; the other windows
+// are created on first use through Commands and hidden between uses.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
+#include "ui/Commands.h"
+#include "ui/Session.h"
 #include "ui/dialogs/FitLabel.h"
+#include "ui/dialogs/FramelessWindow.h"
 #include "ui/main/FileList.h"
 #include "ui/main/StartupOptions.h"
-#include "ui/main/WindowRegistry.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 
 namespace tarvik::ui {
 
-class DesktopServices;
 class DirList;
 class DriveList;
 class DropMenus;
 class Greetings;
-class LogDir;
-class MessageBoxes;
-class MessageWindow;
 class PictureButton;
 
-class Tarvik : public QWidget {
+class Tarvik : public FramelessWindow {
     Q_OBJECT
 
   public:
     // `arguments` are the program's arguments after its name.
-    Tarvik(const QStringList& arguments, MessageBoxes& boxes, DesktopServices& desktop,
+    Tarvik(Session& session, Commands& commands, const QStringList& arguments,
            QWidget* parent = nullptr);
     ~Tarvik() override;
+    Tarvik(const Tarvik&) = delete;
+    Tarvik& operator=(const Tarvik&) = delete;
 
     // The start-up: options, showing the window, moving to the stored default
     // directory (or staying where the program started) and the first scan.
     void StartUp();
 
-    // Command availability.
-    void Buttons_On(bool TurnOn);
-    void TarvikOn(bool Onn);
-    void EnableAll(bool Enable);
+    // Empties the panel's value lines.
     void Clear_All();
 
     // The file list: scan the directory of Dir1; re-read everything, scan and
@@ -58,32 +54,17 @@ class Tarvik : public QWidget {
     void Log_Files();
     void refreshlist();
 
-    // The panel update for List1's selected entry (what a click on it runs).
+    // The panel update for List1's selected entry (what a click on it runs,
+    // and the answer to Session::panelStale()).
     void List1_Click();
 
     const StartupOptions& options() const { return options_; }
-    WindowRegistry& windows() { return windows_; }
     DropMenus& dropMenus() { return *dropMenus_; }
-    LogDir& logDir();
-    MessageWindow& warningWindow();
-    MessageWindow& errorWindow();
     // The greetings window, once the start-up option has shown it; else null.
     Greetings* greetingsWindow() const { return greetings_.get(); }
-    MessageBoxes& messageBoxes() { return boxes_; }
-    DesktopServices& desktopServices() { return desktop_; }
 
     // The directory the program started in (File1's path).
     const QString& startDir() const { return startDir_; }
-
-    // Shared state of the windows.
-    QString DirChangeGuard;       // "true" while a directory change must not scan
-    std::uint8_t ActiveTool = 0;  // which tool window holds the main window (0: none)
-    QString CheckFixOn;           // "true" while "Show Only ROMs" is off
-    QString RomDirPath;           // the directory of the last scan, trailing separator
-    QString LineBreak = QStringLiteral("\r\n");
-    QString HtmlSet;
-    QString HtmlLink;
-    QString HtmlListLaunch;
 
     // Controls, named as their object names.
     DriveList* Drive1 = nullptr;
@@ -108,9 +89,8 @@ class Tarvik : public QWidget {
     FitLabel* Label(int number) const { return labels_.at(static_cast<std::size_t>(number - 1)); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Closing the main window by any way ends the program at once.
+    void cancelAction() override;
 
   private:
     void buildControls();
@@ -137,19 +117,14 @@ class Tarvik : public QWidget {
     void showFirstEntry();
     void fillFile1();
 
+    Session& session_;
+    Commands& commands_;
     StartupOptions options_;
-    MessageBoxes& boxes_;
-    DesktopServices& desktop_;
-    WindowRegistry windows_;
     std::unique_ptr<DropMenus> dropMenus_;
-    std::unique_ptr<LogDir> logDir_;
-    std::unique_ptr<MessageWindow> warning_;
-    std::unique_ptr<MessageWindow> error_;
     std::unique_ptr<Greetings> greetings_;
     std::array<FitLabel*, 27> labels_{};
     QString startDir_;
     QHash<QString, QString> lastDirOnVolume_;  // the directory last shown per volume root
-    bool placed_ = false;
 };
 
 }  // namespace tarvik::ui

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "FakeMessageBoxes.h"
-#include "ui/main/LogDir.h"
+#include "ui/dialogs/LogDir.h"
 
 using tarvik::ui::LogDir;
 using tarvik::ui::testing::FakeMessageBoxes;

@@ -7,32 +7,16 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "WindowTestBed.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 
+using tarvik::ui::MessageFaces;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::ShowMessage;
+using tarvik::ui::testing::AnswerLater;
 
 Q_DECLARE_METATYPE(MessageWindow::Kind)
-
-namespace {
-
-// Answers the message once the caller waits for it: the wait runs a local
-// event loop, which the test function itself never does.
-void AnswerLater(std::function<void()> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QThread::currentThread()->loopLevel() > 0) {
-            poll->stop();
-            poll->deleteLater();
-            answer();
-        }
-    });
-    poll->start();
-}
-
-}  // namespace
 
 class MessageWindowTest : public QObject {
     Q_OBJECT
@@ -173,6 +157,61 @@ class MessageWindowTest : public QObject {
         AnswerLater([&] { window->hide(); });
         QCOMPARE(ShowMessage(*window, {QStringLiteral("x")}, false), MessageWindow::kOk);
         QCOMPARE(enableCalls.back(), true);
+    }
+
+    // A question shows both buttons with its own faces, Command1 (Result 0)
+    // beside Command2 (Result 1), and the window's own faces come back after
+    // the answer: the next message shows OK alone, and Retry keeps the state
+    // an earlier message gave it.
+    void questionShowsItsFacesAndGivesThemBack_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("retryDisabledBefore");
+        QTest::newRow("Yes") << true << false;
+        QTest::newRow("No") << false << false;
+        QTest::newRow("Yes after a message that disabled Retry") << true << true;
+    }
+    void questionShowsItsFacesAndGivesThemBack() {
+        QFETCH(bool, yes);
+        QFETCH(bool, retryDisabledBefore);
+        MessageWindow warning(MessageWindow::Kind::Warning);
+        if (retryDisabledBefore) {
+            AnswerLater([&] { warning.Command2->click(); });
+            ShowMessage(warning, {QStringLiteral("Unable to change Drive")}, true);
+        }
+        QStringList faces;
+        QStringList names;
+        bool bothShown = false;
+        bool firstEnabled = false;
+        AnswerLater([&] {
+            faces = QStringList{warning.Command1->caption(), warning.Command2->caption()};
+            names =
+                QStringList{warning.Command1->accessibleName(), warning.Command2->accessibleName()};
+            bothShown = warning.Command1->isVisible() && warning.Command2->isVisible();
+            firstEnabled = warning.Command1->isEnabled();
+            QTest::mouseClick(yes ? warning.Command1 : warning.Command2, Qt::LeftButton);
+        });
+        const int result =
+            ShowMessage(warning, {QStringLiteral("Copier Image incorrect, Pad image?")}, false,
+                        MessageFaces::YesNo());
+        QCOMPARE(result, yes ? MessageWindow::kRetry : MessageWindow::kOk);
+        QCOMPARE(faces, QStringList({"Yes", "No"}));
+        QCOMPARE(names, QStringList({"Yes", "No"}));
+        QVERIFY(bothShown);
+        QVERIFY(firstEnabled);
+
+        QCOMPARE(warning.Command1->caption(), QStringLiteral("Retry"));
+        QCOMPARE(warning.Command2->caption(), QStringLiteral("OK"));
+        QCOMPARE(warning.Command2->accessibleName(), QStringLiteral("OK"));
+        QVERIFY(warning.Command1->isHidden());
+        QCOMPARE(warning.Command1->isEnabled(), !retryDisabledBefore);
+        bool retryShown = true;
+        AnswerLater([&] {
+            retryShown = warning.Command1->isVisible();
+            warning.Command2->click();
+        });
+        QCOMPARE(ShowMessage(warning, {QStringLiteral("Unable to Log Directory")}, false),
+                 MessageWindow::kOk);
+        QVERIFY(!retryShown);
     }
 
     void dragStartsOnBackgroundOnly() {

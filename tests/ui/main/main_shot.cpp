@@ -36,7 +36,9 @@ int main(int argc, char* argv[]) {
     const QString out = QString::fromLocal8Bit(argv[2]);
     tarvik::ui::testing::FakeMessageBoxes boxes;
     tarvik::ui::testing::FakeDesktopServices desktop;
-    tarvik::ui::Tarvik window({}, boxes, desktop);
+    tarvik::ui::Session session;
+    tarvik::ui::Commands commands(session, boxes, desktop);
+    tarvik::ui::Tarvik window(session, commands, {});
     window.StartUp();
     if (window.List1->count() > 0) {
         window.List1->setCurrentRow(argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 0);

@@ -45,7 +45,9 @@ int main(int argc, char* argv[]) {
         tarvik::ui::testing::FakeMessageBoxes boxes;
         tarvik::ui::testing::FakeDesktopServices desktop;
         const auto t0 = Clock::now();
-        tarvik::ui::Tarvik window({}, boxes, desktop);
+        tarvik::ui::Session session;
+        tarvik::ui::Commands commands(session, boxes, desktop);
+        tarvik::ui::Tarvik window(session, commands, {});
         window.StartUp();
         QCoreApplication::processEvents();
         const auto t1 = Clock::now();

@@ -22,13 +22,15 @@
 #include "FakeMessageBoxes.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
+#include "ui/Commands.h"
+#include "ui/Session.h"
 #include "ui/dialogs/Greetings.h"
+#include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
 #include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
-#include "ui/main/LogDir.h"
 #include "ui/main/Settings.h"
 #include "ui/main/Tarvik.h"
 
@@ -71,16 +73,19 @@ QWidget* TopLevel(const QString& name) {
     return nullptr;
 }
 
-// One run of the program: started in `startDir`, with fakes for the boxes.
-struct Session {
-    explicit Session(const fs::path& startDir, const QStringList& arguments = {}) {
+// One run of the program: started in `startDir`, with fakes for the boxes
+// and the desktop, and the windows' shared state and command state.
+struct Program {
+    explicit Program(const fs::path& startDir, const QStringList& arguments = {}) {
         QDir::setCurrent(Q(startDir));
-        window = std::make_unique<Tarvik>(arguments, boxes, desktop);
+        window = std::make_unique<Tarvik>(session, commands, arguments);
     }
     Tarvik* operator->() const { return window.get(); }
 
     tarvik::ui::testing::FakeMessageBoxes boxes;
     tarvik::ui::testing::FakeDesktopServices desktop;
+    tarvik::ui::Session session;
+    tarvik::ui::Commands commands{session, boxes, desktop};
     std::unique_ptr<Tarvik> window;
 };
 
@@ -163,14 +168,14 @@ class MainWindowTest : public QObject {
         WriteRom(dir / "A.gb");
         WriteJunk(dir / "notes.txt", 100);
         fs::create_directory(dir / "sub.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
 
         QCOMPARE(Items(s->List1), QStringList({"A.gb", "b.gb"}));
         QVERIFY(s->List1->selectedItems().isEmpty());
         QVERIFY(s->Label(13)->text().isEmpty());
         QCOMPARE(s->windowTitle(), QStringLiteral("Tarvik v2.1"));
-        QCOMPARE(s->RomDirPath, Q(dir.path()) + QDir::separator());
+        QCOMPARE(s.session.RomDirPath, Q(dir.path()) + QDir::separator());
         QCOMPARE(QDir::currentPath(), Q(dir.path()));
         QVERIFY(s->isEnabled());
         QVERIFY(s->Text1->isHidden());
@@ -242,7 +247,7 @@ class MainWindowTest : public QObject {
         QFETCH(bool, enabled);
         QFETCH(bool, hidden);
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         QCOMPARE(s->objectName(), QStringLiteral("Tarvik"));
         QCOMPARE(s->size(), QSize(598, 433));
         QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -283,7 +288,7 @@ class MainWindowTest : public QObject {
         QFETCH(QPoint, at);
         QFETCH(int, value);
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         QLabel* label = s->Label(caption);
         QCOMPARE(label->objectName(), QStringLiteral("Label%1").arg(caption));
         QCOMPARE(label->text(), text);
@@ -330,7 +335,8 @@ class MainWindowTest : public QObject {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
         QFETCH(QStringList, titles);
-        tarvik::ui::DropMenus menus;
+        tarvik::ui::Session session;
+        tarvik::ui::DropMenus menus(session);
         auto* popup = menus.findChild<QMenu*>(menu);
         QVERIFY(popup != nullptr);
         QStringList seen;
@@ -365,7 +371,7 @@ class MainWindowTest : public QObject {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         // Ending the program is not what this test is about.
         disconnect(s->Command8, nullptr, nullptr, nullptr);
         s->show();
@@ -403,12 +409,12 @@ class MainWindowTest : public QObject {
         }
         Settings().setDefaultDir(Q(stored) + QDir::separator());
 
-        Session s(start.path());
+        Program s(start.path());
         s->StartUp();
         QCOMPARE(s->Dir1->path(), Q(usesDefault ? other.path() : start.path()));
         QCOMPARE(Items(s->List1), QStringList({usesDefault ? "other.gb" : "start.gb"}));
         QVERIFY(s->List1->selectedItems().isEmpty());
-        QCOMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+        QVERIFY(!s.session.DirChangeGuard);
     }
 
     void startupOptions_data() {
@@ -429,7 +435,7 @@ class MainWindowTest : public QObject {
         QFETCH(bool, romType);
         QFETCH(bool, greetings);
         TempDir dir;
-        Session s(dir.path(), arguments);
+        Program s(dir.path(), arguments);
         s->StartUp();
         QCOMPARE(s->dropMenus().Sort_RomType->isVisible(), romType);
         QCOMPARE(s->options().greetings, greetings);
@@ -495,7 +501,7 @@ class MainWindowTest : public QObject {
         } else {
             WriteRom(dir / "file.gb", spec);
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->List1->clear();
         s->List1->addItem("file.gb");
@@ -530,7 +536,7 @@ class MainWindowTest : public QObject {
         unknown.romSizeCode = 0x60;
         unknown.sramSizeCode = 0x09;
         WriteRom(dir / "b.gb", unknown);
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->List1->setCurrentRow(0);
         QVERIFY(!s->Label(17)->text().isEmpty());
@@ -547,7 +553,7 @@ class MainWindowTest : public QObject {
         spec.title = "STAYS";
         WriteRom(dir / "a.gb", spec);
         WriteRom(dir / "b.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->List1->setCurrentRow(0);
         fs::remove(dir / "b.gb");
@@ -572,7 +578,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, tooltip);
         TempDir dir;
         WriteRom(dir / name.toStdString());
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->List1->setCurrentRow(0);
         QCOMPARE(s->List1->toolTip(), tooltip);
@@ -606,14 +612,14 @@ class MainWindowTest : public QObject {
         QFETCH(bool, renameEnabled);
         QFETCH(bool, listing);
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
-        s->CheckFixOn = filterOff ? QStringLiteral("true") : QStringLiteral("false");
+        s.session.CheckFixOn = filterOff;
         if (listed) {
             s->List1->addItem("x.gb");
         }
-        s->ActiveTool = static_cast<std::uint8_t>(activeTool);
-        s->Buttons_On(turnOn);
+        s.commands.setActiveTool(static_cast<tarvik::ui::Tool>(activeTool));
+        s.commands.Buttons_On(turnOn);
 
         QCOMPARE(!s->Command9->isHidden(), repairShown);
         QCOMPARE(s->Command9->isEnabled(), repairShown);
@@ -655,12 +661,12 @@ class MainWindowTest : public QObject {
         fs::create_directory(dir / "Roms");
         WriteRom(dir / "Roms" / "z.gb");
         WriteRom(dir / "Roms" / "Y.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         ActivateDir(s->Dir1, "Roms");
 
         QCOMPARE(s->Dir1->path(), Q(dir / "Roms"));
-        QCOMPARE(s->RomDirPath, Q(dir / "Roms") + QDir::separator());  // case kept
+        QCOMPARE(s.session.RomDirPath, Q(dir / "Roms") + QDir::separator());  // case kept
         QCOMPARE(Items(s->List1), QStringList({"Y.gb", "z.gb"}));
         QCOMPARE(s->List1->selectedItems().value(0)->text(), QStringLiteral("Y.gb"));
         QCOMPARE(s->Label(13)->text(), QStringLiteral("Y.gb"));
@@ -672,7 +678,7 @@ class MainWindowTest : public QObject {
         WriteRom(dir / "top.gb");
         fs::create_directory(dir / "sub");
         WriteRom(dir / "sub" / "inner.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         RightPressDir(*s.window);
         QVERIFY(!s->dropMenus().mnugotodefaultdir->isEnabled());
@@ -685,7 +691,7 @@ class MainWindowTest : public QObject {
         QVERIFY(s->Label(13)->text().isEmpty());
 
         s->Drive1->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+        QTRY_VERIFY(!s.session.DirChangeGuard);
         ActivateDir(s->Dir1, dir.path().filename().string().c_str());
         QCOMPARE(Items(s->List1), QStringList({"top.gb"}));
         QCOMPARE(s->Label(13)->text(), QStringLiteral("top.gb"));
@@ -693,7 +699,7 @@ class MainWindowTest : public QObject {
 
     void defaultDirectoryMenuSetsAndClears() {
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         const QString here = Q(dir.path()) + QDir::separator();
 
@@ -726,7 +732,7 @@ class MainWindowTest : public QObject {
         TempDir other;
         WriteRom(start / "start.gb");
         WriteRom(other / "other.gb");
-        Session s(alreadyThere ? other.path() : start.path());
+        Program s(alreadyThere ? other.path() : start.path());
         s->StartUp();
         s->List1->setCurrentRow(0);
         QVERIFY(!s->Label(13)->text().isEmpty());
@@ -742,23 +748,23 @@ class MainWindowTest : public QObject {
             QVERIFY2(s->Label(value)->text().isEmpty(), qPrintable(QString::number(value)));
         }
         QVERIFY(!s->Command2->isEnabled());
-        QCOMPARE(s->DirChangeGuard, QStringLiteral("whatever"));
+        QVERIFY(!s.session.DirChangeGuard);
     }
 
     void enableAllReachesEveryRegisteredWindow() {
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QList<QWidget*> tools;
         for (const char* name : {"About", "AddRemove", "CheckS", "IPSSelect", "ListHTML"}) {
             auto* tool = new QWidget(nullptr, Qt::Window);
             tool->setAttribute(Qt::WA_DeleteOnClose);
-            s->windows().join(QLatin1String(name), tool);
+            s.commands.windows().join(QLatin1String(name), tool);
             tools << tool;
         }
-        tarvik::ui::LogDir& status = s->logDir();
+        tarvik::ui::LogDir& status = s.commands.logDir();
 
-        s->EnableAll(false);
+        s.commands.EnableAll(false);
         for (QWidget* tool : tools) {
             QVERIFY(!tool->isEnabled());
         }
@@ -767,11 +773,11 @@ class MainWindowTest : public QObject {
         QVERIFY(status.isEnabled());
         // A window created while the others are off starts off too.
         auto* help = new QWidget(nullptr, Qt::Window);
-        s->windows().join(QStringLiteral("Help"), help);
+        s.commands.windows().join(QStringLiteral("Help"), help);
         QVERIFY(!help->isEnabled());
         tools << help;
 
-        s->EnableAll(true);
+        s.commands.EnableAll(true);
         for (QWidget* tool : tools) {
             QVERIFY(tool->isEnabled());
         }
@@ -792,7 +798,7 @@ class MainWindowTest : public QObject {
         if (mountPointLeft) {
             fs::create_directory(dir / "unmounted");
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         const QString gone = Q(dir / "unmounted");
         s->Drive1->addVolume({gone, QStringLiteral("Gone")});
@@ -807,7 +813,7 @@ class MainWindowTest : public QObject {
                       "      If selected Drive is a CD/Floppy drive, check if media is present"}));
         QVERIFY(!seen.retryEnabled);
         QVERIFY(seen.othersDisabled);
-        auto& warning = s->warningWindow();
+        auto& warning = s.commands.warning();
         QVERIFY(warning.isHidden());
         QCOMPARE(warning.result(), MessageWindow::kRetry);  // pressed from code after OK
         QCOMPARE(s->Drive1->drive(), tarvik::ui::VolumeOf(QCoreApplication::applicationDirPath()));
@@ -832,14 +838,14 @@ class MainWindowTest : public QObject {
         for (int i = 2; i < entries; ++i) {
             WriteJunk(dir / ("f" + std::to_string(i) + ".txt"), 10);
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
 
         auto* status = qobject_cast<tarvik::ui::LogDir*>(TopLevel(QStringLiteral("LogDir")));
         QCOMPARE(status != nullptr, statusShown);
         if (status != nullptr) {
             QCOMPARE(status->Label1->text(), QStringLiteral("Logging Directory"));
-            QCOMPARE(status->windowTitle(), QStringLiteral("Logging: ") + s->RomDirPath);
+            QCOMPARE(status->windowTitle(), QStringLiteral("Logging: ") + s.session.RomDirPath);
             QVERIFY(status->isHidden());
         }
         QCOMPARE(Items(s->List1), QStringList({"game.gb"}));
@@ -854,7 +860,7 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < kRoms; ++i) {
             WriteRom(dir / ("g" + std::to_string(i) + ".gb"));
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QCOMPARE(s->List1->count(), kRoms);
 
@@ -870,7 +876,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.boxes.questions.size(), std::size_t{1});
         QCOMPARE(s.boxes.questions[0].text, QStringLiteral("Abort Logging of Directory?"));
         QVERIFY(s->List1->count() < kRoms);
-        QVERIFY(s->logDir().isHidden());
+        QVERIFY(s.commands.logDir().isHidden());
         QVERIFY(s->isEnabled());
     }
 
@@ -880,7 +886,7 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < 80; ++i) {
             WriteJunk(dir / ("f" + std::to_string(i) + ".txt"), 10);
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
 
         // Runs where the scan lets events through, after it read the names.
@@ -898,15 +904,15 @@ class MainWindowTest : public QObject {
         QVERIFY(s->isEnabled());
         QVERIFY(!s->List1->isHidden());
         QVERIFY(s->Text1->isHidden());
-        QVERIFY(s->logDir().isHidden());
-        QVERIFY(s->warningWindow().isHidden());
+        QVERIFY(s.commands.logDir().isHidden());
+        QVERIFY(s.commands.warning().isHidden());
     }
 
     void unreadableDirectoryGivesAnEmptyListQuietly() {
         TempDir dir;
         fs::create_directory(dir / "gone");
         WriteRom(dir / "gone" / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         ActivateDir(s->Dir1, "gone");
         QCOMPARE(s->List1->count(), 1);
@@ -924,21 +930,21 @@ class MainWindowTest : public QObject {
         WriteRom(dir / "z.gb");
         WriteJunk(dir / "big.txt", 20480);
         WriteJunk(dir / "small.txt", 20479);
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QVERIFY(s->dropMenus().mnutrueroms->isChecked());
         QCOMPARE(Items(s->List1), QStringList({"z.gb"}));
 
         // The first entry, selected after the switch, is not an image.
         s->dropMenus().mnutrueroms->trigger();
-        QCOMPARE(s->CheckFixOn, QStringLiteral("true"));
+        QVERIFY(s.session.CheckFixOn);
         QCOMPARE(Items(s->List1), QStringList({"big.txt", "z.gb"}));
         QVERIFY(!s->Command9->isHidden());
         QVERIFY(s->Command9->isEnabled());
         QVERIFY(s->Command1->isHidden());
 
         s->dropMenus().mnutrueroms->trigger();
-        QCOMPARE(s->CheckFixOn, QStringLiteral("false"));
+        QVERIFY(!s.session.CheckFixOn);
         QVERIFY(s->dropMenus().mnutrueroms->isChecked());
         QCOMPARE(Items(s->List1), QStringList({"z.gb"}));
         QVERIFY(s->Command9->isHidden());
@@ -961,7 +967,7 @@ class MainWindowTest : public QObject {
         WriteRom(dir / "z.gb");
         WriteRom(dir / "y.gb");
         WriteJunk(dir / "big.txt", 20480);
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->dropMenus().mnutrueroms->trigger();  // filter off
         s->List1->setCurrentRow(2);
@@ -1014,7 +1020,7 @@ class MainWindowTest : public QObject {
         fs::create_directory(dir / "Roms");
         WriteRom(dir / "Roms" / "a.gb");
         WriteRom(dir / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         s->List1->setCurrentRow(0);
@@ -1059,7 +1065,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, name);
         TempDir dir;
         WriteRom(dir / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         s->List1->setCurrentRow(0);
@@ -1101,7 +1107,7 @@ class MainWindowTest : public QObject {
         RomSpec spec;
         spec.cartType = 0x1E;
         WriteRom(dir / "a.gb", spec);
-        Session s(dir.path());
+        Program s(dir.path());
         if (pointSize > 0) {
             QFont wide = s->font();
             wide.setPointSizeF(pointSize);
@@ -1132,7 +1138,7 @@ class MainWindowTest : public QObject {
         TempDir dir;
         WriteRom(dir / "a.gb");
         WriteRom(dir / "b.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         s->List1->setFocus(Qt::TabFocusReason);
@@ -1165,7 +1171,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, menu);
         TempDir dir;
         WriteRom(dir / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         auto* target = s->findChild<QWidget*>(control);
@@ -1174,7 +1180,7 @@ class MainWindowTest : public QObject {
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(popup->isVisible());
         if (menu == "mnuDir") {
-            QCOMPARE(s->DirChangeGuard, QStringLiteral("true"));  // as the right button does
+            QVERIFY(s.session.DirChangeGuard);  // as the right button does
         }
         popup->close();
         QVERIFY(s->List1->selectedItems().isEmpty());
@@ -1182,7 +1188,7 @@ class MainWindowTest : public QObject {
 
     void driveDropDownTakesTheDarkColours() {
         TempDir dir;
-        Session s(dir.path());
+        Program s(dir.path());
         s->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
         s->Drive1->showPopup();
@@ -1213,7 +1219,7 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < 100; ++i) {
             WriteRom(dir / ("g" + std::to_string(i) + ".gb"));
         }
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QCOMPARE(s->List1->notice(), QString());
 
@@ -1238,7 +1244,7 @@ class MainWindowTest : public QObject {
     void refreshRereadsAndSelectsTheFirstEntry() {
         TempDir dir;
         WriteRom(dir / "b.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         WriteRom(dir / "a.gb");
         s->refreshlist();
@@ -1250,7 +1256,7 @@ class MainWindowTest : public QObject {
     void menusOfTheButtonsAndTheLogo() {
         TempDir dir;
         WriteRom(dir / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         s->List1->setCurrentRow(0);
         auto& menus = s->dropMenus();
@@ -1260,7 +1266,7 @@ class MainWindowTest : public QObject {
         QVERIFY(menus.Sort_FileName->isChecked());
         menus.Sort_MegaBit->trigger();
         menus.sort->close();
-        QCOMPARE(menus.sortMethod(), 4);
+        QCOMPARE(s.session.SortMethod, tarvik::catalogue::SortKey::MegaBit);
         QVERIFY(!menus.Sort_FileName->isChecked());
         QVERIFY(menus.Sort_MegaBit->isChecked());
 
@@ -1321,7 +1327,7 @@ class MainWindowTest : public QObject {
     void fileListMenuOffersTheFilter() {
         TempDir dir;
         WriteRom(dir / "a.gb");
-        Session s(dir.path());
+        Program s(dir.path());
         s->StartUp();
         QTest::mousePress(s->List1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
         QTRY_VERIFY(s->dropMenus().FileProp->isVisible());
@@ -1334,12 +1340,12 @@ class MainWindowTest : public QObject {
   private:
     void checkTarvikOn(const fs::path& dir, bool selected, bool onn, bool fileCommands,
                        bool listing) {
-        Session s(dir);
+        Program s(dir);
         s->StartUp();
         if (selected) {
             s->List1->setCurrentRow(0);
         }
-        s->TarvikOn(onn);
+        s.commands.TarvikOn(onn);
         QCOMPARE(s->Drive1->isEnabled(), onn);
         QCOMPARE(s->Dir1->isEnabled(), onn);
         QCOMPARE(s->List1->isEnabled(), onn);

@@ -1,7 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
-// Names: Warning Error LogDir Greetings MainBackground WindowBackground Sheet
-// (default: these) and
+// Names: Warning Error Question LogDir Greetings MainBackground WindowBackground
+// Sheet (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -14,14 +14,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include "FakeMessageBoxes.h"
 #include "resources/artwork.h"
 #include "ui/dialogs/Greetings.h"
+#include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/LogDir.h"
 
 using namespace tarvik;
 
@@ -71,6 +72,27 @@ bool ShootMessage(ui::MessageWindow::Kind kind, const QString& dir, const QStrin
         window.Msg->setText(window.Msg->text() + line + QStringLiteral("\r\n"));
     }
     return Save(Shoot(window), dir, name);
+}
+
+// The Warning window asking a question with its own faces, through the one
+// call every caller uses; the picture is taken while the call waits.
+bool ShootQuestion(const QString& dir) {
+    ui::MessageWindow window(ui::MessageWindow::Kind::Warning);
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (window.Msg->text().isEmpty()) {
+            return;  // the call has not written its lines yet
+        }
+        poll.stop();
+        saved = Save(Shoot(window), dir, QStringLiteral("Question"));
+        window.Command2->click();
+    });
+    poll.start();
+    ui::ShowMessage(window, {QStringLiteral("Copier Image incorrect, Pad image?")}, false,
+                    ui::MessageFaces::YesNo());
+    return saved;
 }
 
 bool ShootLogDir(const QString& dir) {
@@ -153,10 +175,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"),        QStringLiteral("Error"),
-                 QStringLiteral("LogDir"),         QStringLiteral("Greetings"),
-                 QStringLiteral("MainBackground"), QStringLiteral("WindowBackground"),
-                 QStringLiteral("Sheet")};
+        names = {QStringLiteral("Warning"),          QStringLiteral("Error"),
+                 QStringLiteral("Question"),         QStringLiteral("LogDir"),
+                 QStringLiteral("Greetings"),        QStringLiteral("MainBackground"),
+                 QStringLiteral("WindowBackground"), QStringLiteral("Sheet")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -177,6 +199,7 @@ int main(int argc, char** argv) {
                   QStringLiteral("      3. Make sure IPS is for this ROM, could be "
                                  "seeking past ROM length")});
          }},
+        {QStringLiteral("Question"), [&] { return ShootQuestion(dir); }},
         {QStringLiteral("LogDir"), [&] { return ShootLogDir(dir); }},
         {QStringLiteral("Greetings"),
          [&] {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include <QElapsedTimer>
-#include <QWidget>
 
 #include "catalogue/progress.h"
+#include "ui/dialogs/FramelessWindow.h"
 
 class QLabel;
 
@@ -16,7 +16,7 @@ namespace tarvik::ui {
 
 class MessageBoxes;
 
-class LogDir : public QWidget {
+class LogDir : public FramelessWindow {
     Q_OBJECT
 
   public:
@@ -50,9 +50,8 @@ class LogDir : public QWidget {
     QWidget* Bar(int i) const { return bars_.at(static_cast<std::size_t>(i - 1)); }
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // The close request (the platform's close key) asks whether to abort.
+    void cancelAction() override;
 
   private:
     // Paints `region` (the whole window when empty) into the backing store and
@@ -64,7 +63,6 @@ class LogDir : public QWidget {
     catalogue::ProgressMeter meter_;
     std::array<QWidget*, catalogue::ProgressMeter::kSegments> bars_{};
     bool abort_ = false;
-    bool placed_ = false;
     QElapsedTimer sinceChange_;  // since the last change reached the screen
 };
 

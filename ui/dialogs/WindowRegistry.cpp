@@ -1,4 +1,4 @@
-#include "ui/main/WindowRegistry.h"
+#include "ui/dialogs/WindowRegistry.h"
 
 #include "ui/dialogs/Focus.h"
 

@@ -1,16 +1,13 @@
-#include "ui/main/LogDir.h"
+#include "ui/dialogs/LogDir.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include "resources/artwork.h"
-#include "ui/dialogs/DragWindow.h"
+#include "ui/Texts.h"
 #include "ui/dialogs/MessageBoxes.h"
 
 namespace tarvik::ui {
@@ -77,15 +74,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 }  // namespace
 
 LogDir::LogDir(MessageBoxes& boxes, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), boxes_(boxes) {
-    setObjectName(QStringLiteral("LogDir"));
-    setFixedSize(320, 83);
+    : FramelessWindow(QStringLiteral("LogDir"), QString(), QSize(320, 83), Qt::Tool, parent),
+      boxes_(boxes) {
     setCursor(art::HourglassCursor());
-    setWindowIcon(art::AppIcon());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, art::BackColour());
-    pal.setColor(QPalette::WindowText, art::LabelColour());
-    setPalette(pal);
+    setMovable(false);
+    setBackground(art::StatusBackground);
 
     Label1 = MakeLabel(this, "Label1", QRect(16, 8, 289, 33), art::UiFont("Arial", 18));
     for (int i = 1; i <= catalogue::ProgressMeter::kSegments; ++i) {
@@ -167,35 +160,15 @@ void LogDir::finish() {
     hide();
 }
 
-void LogDir::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::showEvent(event);
-}
-
-void LogDir::closeEvent(QCloseEvent* event) {
-    if (!isVisible()) {
-        event->accept();
-        return;
-    }
+void LogDir::cancelAction() {
     const auto answer =
-        boxes_.ask(this, QStringLiteral("Abort"), QStringLiteral("Abort Logging of Directory?"),
+        boxes_.ask(this, texts::status::kAbortTitle, texts::status::kAbortQuestion,
                    QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         // The running work sees the flag and stops, keeping what it has done.
         abort_ = true;
-        event->accept();
-    } else {
-        event->ignore();
+        hide();
     }
-}
-
-void LogDir::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
-    painter.fillRect(rect(), art::BackColour());
-    painter.drawPixmap(0, 0, art::StatusBackground());
 }
 
 }  // namespace tarvik::ui

@@ -1,0 +1,53 @@
+// The base of the program's windows other than the main window and the
+// message and status windows: the frameless chrome (FramelessWindow), the
+// shared state and the command state it is given, and its place in
+// EnableAll under its form name, taken when it is created.
+//
+// A window is created on first use by Commands::window<W>(), which passes
+// (Session&, Commands&); it is hidden between uses and lives to the end of
+// the run. A window never includes another window's header: it reaches the
+// selected file through session().selected(), asks the main window to show
+// the file again with session().markPanelStale(), and shows its messages
+// with ShowMessage(commands().error(), ...). Its words come from ui/Texts.h.
+//
+//     class CheckS : public ProgramWindow {
+//       public:
+//         CheckS(Session& session, Commands& commands)
+//             : ProgramWindow(session, commands, QStringLiteral("CheckS"),
+//                             texts::checks::kCaption, QSize(310, 180)) {
+//             setBackground([] { return art::WindowBackground({310, 180}); });
+//             // controls ...
+//         }
+//         void start() { commands().TarvikOn(false); showInFront(); }
+//       protected:
+//         void cancelAction() override { No_Click(); }
+//     };
+#pragma once
+
+#include "ui/Commands.h"
+#include "ui/Session.h"
+#include "ui/dialogs/FramelessWindow.h"
+
+namespace tarvik::ui {
+
+class ProgramWindow : public FramelessWindow {
+    Q_OBJECT
+
+  public:
+    Session& session() const { return session_; }
+    Commands& commands() const { return commands_; }
+
+    // Shows the window in front of the others with the focus (centred the
+    // first time).
+    void showInFront();
+
+  protected:
+    ProgramWindow(Session& session, Commands& commands, const QString& formName,
+                  const QString& caption, QSize size, Qt::WindowType type = Qt::Window);
+
+  private:
+    Session& session_;
+    Commands& commands_;
+};
+
+}  // namespace tarvik::ui

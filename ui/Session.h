@@ -1,0 +1,107 @@
+// The state the program's windows share, in one object that each window is
+// given (style: shared state in one object, windows as its views). Members
+// keep the names a reader looks up in the specification of the windows;
+// their types say what they hold.
+//
+// The selected file: the main window's file list selects an entry and says
+// so with select(); any window reads the file and its header with selected(),
+// from the file itself at that moment, never from what a panel shows. A
+// window that changed the file calls markPanelStale(); the main window
+// answers by decoding the file again.
+//
+// ActiveTool is read here and changed only through Commands, which also
+// switches the commands it governs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include <QObject>
+#include <QString>
+
+#include "catalogue/listing.h"
+#include "core/header.h"
+#include "core/result.h"
+
+namespace tarvik::ui {
+
+// Which tool window holds the main window.
+enum class Tool : std::uint8_t {
+    None = 0,       // none: the main window is free
+    AddRemove = 1,  // the copier header window is open
+    Ips = 2,        // the IPS selector is open
+    About = 3,      // the About window handed an address to the desktop and waits behind it
+};
+
+// The file selected in the file list, as it is on disk at the moment it was read.
+struct SelectedFile {
+    QString name;                  // the file list's entry: a bare name in RomDirPath
+    QString path;                  // RomDirPath followed by the entry
+    std::filesystem::path fsPath;  // the same, as the core takes it
+    core::CartridgeInfo info;      // the header decoded from the file
+};
+
+class Commands;
+
+class Session : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit Session(QObject* parent = nullptr);
+
+    // The directory of the last scan, with a trailing separator; empty
+    // before the first scan. Tools address the selected file inside it.
+    QString RomDirPath;
+    // True while a directory change must not start a scan (the program's
+    // own drive and directory changes, and after a right press on the
+    // directory list until the drive list gets the focus).
+    bool DirChangeGuard = false;
+    // True while the "Show Only ROMs" filter is off.
+    bool CheckFixOn = false;
+    // The listing's choices, carried from the link settings to the listing:
+    // the HTML format, the base link of the entries (empty: no links) and
+    // the HTML page to open when it is written.
+    bool HtmlSet = false;
+    QString HtmlLink;
+    QString HtmlListLaunch;
+    // The key checked in the Sort menu.
+    catalogue::SortKey SortMethod = catalogue::SortKey::FileName;
+
+    // Which tool window holds the main window; changed through Commands.
+    Tool ActiveTool() const { return activeTool_; }
+
+    // The selection: the file list's entry (empty when nothing is selected).
+    void select(const QString& name);
+    const QString& selectedName() const { return selectedName_; }
+    bool hasSelection() const { return !selectedName_.isEmpty(); }
+    // RomDirPath followed by the entry; empty when nothing is selected.
+    QString selectedPath() const;
+    std::filesystem::path selectedFsPath() const;
+
+    // The selected file and its header, read from the file now. With nothing
+    // selected, or a file that cannot be opened or read, the core's error
+    // (nothing selected reads as OpenFailed, as opening the directory would).
+    core::Result<SelectedFile> selected() const;
+
+    // A window changed the selected file: the panel no longer shows it.
+    void markPanelStale() { emit panelStale(); }
+
+  signals:
+    // select() named another entry (or none).
+    void selectionChanged();
+    // The selected file changed on disk; the main window decodes it again.
+    void panelStale();
+    void activeToolChanged(Tool tool);
+
+  private:
+    friend class Commands;
+    Tool activeTool_ = Tool::None;
+    QString selectedName_;
+};
+
+// A path of the windows' text as the core takes it (the file system's bytes).
+std::filesystem::path FsPath(const QString& path);
+// A path from the core as the windows show it.
+QString FromFsPath(const std::filesystem::path& path);
+
+}  // namespace tarvik::ui

@@ -1,0 +1,98 @@
+#include "ui/Texts.h"
+
+#include <string_view>
+
+#include "catalogue/branding.h"
+
+namespace tarvik::ui::texts {
+namespace {
+
+QString FromBranding(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString ProductName() {
+    return FromBranding(catalogue::branding::kProductName);
+}
+
+QString VersionCaption() {
+    return ProductName() + QLatin1Char(' ') + FromBranding(catalogue::branding::kVersionText);
+}
+
+QString WebPage() {
+    return FromBranding(catalogue::branding::kWebPage);
+}
+
+QString Email() {
+    return FromBranding(catalogue::branding::kEmail);
+}
+
+namespace mainwindow {
+
+QString PanelCaption(int label) {
+    switch (label) {
+        case 1:
+            return QStringLiteral("File Name");
+        case 2:
+            return QStringLiteral("Copier Header");
+        case 3:
+            return QStringLiteral("Game Name");
+        case 4:
+            return QStringLiteral("For Use In");
+        case 5:
+            return QStringLiteral("ROM Size");
+        case 6:
+            return QStringLiteral("Licensee");
+        case 7:
+            return QStringLiteral("ROMType");
+        case 8:
+            return QStringLiteral("SRAM Size");
+        case 9:
+            return QStringLiteral("Version");
+        case 10:
+            return QStringLiteral("Checksum");
+        case 11:
+            return QStringLiteral("Com. Checksum");
+        case 12:
+            return QStringLiteral("Super Gameboy");
+        case 26:
+            return QStringLiteral("Color Gameboy");
+        default:
+            return QString();
+    }
+}
+
+}  // namespace mainwindow
+
+namespace menus {
+
+QString Menutarvikmainmenu() {
+    return QLatin1Char(' ') + VersionCaption();
+}
+
+}  // namespace menus
+
+namespace status {
+
+QString LoggingCaption(const QString& romDirPath) {
+    return QStringLiteral("Logging: ") + romDirPath;
+}
+
+}  // namespace status
+
+namespace greetings {
+
+QString Heading() {
+    return QStringLiteral("From your friends at ") + FromBranding(catalogue::branding::kMaker) +
+           QStringLiteral("...");
+}
+
+QString Caption() {
+    return ProductName() + QStringLiteral(" - ") + Heading();
+}
+
+}  // namespace greetings
+
+}  // namespace tarvik::ui::texts

@@ -1,0 +1,129 @@
+// Every text the windows show: captions, tooltips, button faces, menu items,
+// messages and window captions. A window file holds layout and behaviour; its
+// words live here, so that wording is reviewed and changed in one file. Texts
+// the listings and the command line share with the windows (the product's
+// name, version, maker and addresses) come from catalogue/branding and are
+// offered here as well, so that a window reads only this module.
+//
+// Tooltips keep their leading and trailing space. Message lines are given
+// without their line break; ShowMessage adds it. Hint lines of the failure
+// messages start with the six spaces they are shown with.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvik::ui::texts {
+
+// --- The product ------------------------------------------------------------
+QString ProductName();     // "Tarvik"
+QString VersionCaption();  // "Tarvik v2.1": the main window's caption, the About menu's title
+QString WebPage();         // the maker's web page address
+QString Email();           // the maker's e-mail address
+inline const QString kBoxTitle = QStringLiteral("Tarvik9x");  // standard boxes without a title
+inline const QString kLineBreak = QStringLiteral("\r\n");
+
+// A picture button's caption (its face and accessible name) and its tooltip.
+struct ButtonText {
+    QString caption;
+    QString tooltip;
+};
+
+// --- Main window --------------------------------------------------------------
+namespace mainwindow {
+inline const ButtonText kCommand1{QStringLiteral("Rename Game"),
+                                  QStringLiteral(" Change the ROM's internal name ")};
+inline const ButtonText kCommand2{QStringLiteral("Add/Remove Header"),
+                                  QStringLiteral(" Add or Remove a Super SmartCard Header ")};
+inline const ButtonText kCommand3{QStringLiteral("IPS Patch ROM"),
+                                  QStringLiteral(" Apply an IPS Patch to the ROM ")};
+inline const ButtonText kCommand4{QStringLiteral("CheckSum Repair"),
+                                  QStringLiteral(" Repair an invalid ROM Checksum ")};
+inline const ButtonText kCommand5{QStringLiteral("Create Gameboy List"),
+                                  QStringLiteral(" Create a list of Gameboy ROMs ")};
+inline const ButtonText kCommand6{QStringLiteral("Sort List Options"),
+                                  QStringLiteral(" Select list sorting method ")};
+inline const ButtonText kCommand7{QStringLiteral("Minimize"), QStringLiteral(" Minimize Tarvik ")};
+inline const ButtonText kCommand8{QStringLiteral("Exit"), QStringLiteral(" Exit Tarvik ")};
+inline const ButtonText kCommand9{QStringLiteral("Attempt Repair"),
+                                  QStringLiteral(" Attempr to repair an invaild ROM ")};
+inline const ButtonText kImage1{QStringLiteral("Tarvik logo"),
+                                QStringLiteral(" Right click on the Tarvik logo for help ")};
+inline const ButtonText kNameOk{QStringLiteral("OK"), QStringLiteral(" Write the new name ")};
+inline const ButtonText kNameCancel{QStringLiteral("Cancel"),
+                                    QStringLiteral(" Keep the old name ")};
+
+// Accessible names of the lists.
+inline const QString kDrive1 = QStringLiteral("Drive");
+inline const QString kDir1 = QStringLiteral("Directory");
+inline const QString kList1 = QStringLiteral("Files");
+inline const QString kText1 = QStringLiteral("Text1");
+
+// The panel: its heading and the caption of each line, by label number.
+inline const QString kPanelHeading = QStringLiteral("Cartridge Information");
+QString PanelCaption(int label);  // "File Name" for 1, ... "Color Gameboy" for 26
+
+// Under the entries of a list whose scan was stopped.
+inline const QString kScanStopped = QStringLiteral("Logging aborted:\nlist incomplete");
+
+inline const QStringList kUnableToChangeDrive = {
+    QStringLiteral("Unable to change Drive"),
+    QStringLiteral("      If selected Drive is a CD/Floppy drive, check if media is present")};
+inline const QStringList kUnableToLogDirectory = {QStringLiteral("Unable to Log Directory")};
+}  // namespace mainwindow
+
+// --- Popup menus (the DropMenus window) -----------------------------------------
+namespace menus {
+inline const QString kMnuDir = QStringLiteral("Directory");
+inline const QString kMnudefaultdir = QStringLiteral("&Default ROM Directory");
+inline const QString kMnugotodefaultdir = QStringLiteral("&Go to Default Directory");
+inline const QString kFileProp = QStringLiteral("File");
+inline const QString kMnutrueroms = QStringLiteral("Show Only ROMs");
+inline const QString kSortmenu = QStringLiteral("Rom Sort Menu");
+inline const QString kMnuoutputformat = QStringLiteral("  List Output");
+inline const QString kMnusorttext = QStringLiteral("&TEXT Output");
+inline const QString kMnusorthtml = QStringLiteral("&HTML Output");
+inline const QString kSort = QStringLiteral("Sort");
+inline const QString kMnusortmethod = QStringLiteral("Sort Listing by");
+inline const QString kSortFileName = QStringLiteral(" &File Name");
+inline const QString kSortRomName = QStringLiteral(" &ROM Name");
+inline const QString kSortRomType = QStringLiteral(" ROM &Type");
+inline const QString kSortLicensee = QStringLiteral(" &Licensee");
+inline const QString kSortMegaBit = QStringLiteral(" &MegaBit");
+inline const QString kAboutTarvik = QStringLiteral("About");
+QString Menutarvikmainmenu();  // " Tarvik v2.1"
+inline const QString kTarvikHelp = QStringLiteral("&Help Topics");
+inline const QString kAboutScrn = QStringLiteral("&About Tarvik");
+}  // namespace menus
+
+// --- Message windows --------------------------------------------------------------
+namespace message {
+inline const QString kWarningCaption = QStringLiteral("Tarvik - Warning");
+inline const QString kErrorCaption = QStringLiteral("Tarvik - Error");
+inline const QString kRetry = QStringLiteral("Retry");  // Command1's own face
+inline const QString kOk = QStringLiteral("OK");        // Command2's own face
+inline const QString kYes = QStringLiteral("Yes");      // a question's Command1 (Result 0)
+inline const QString kNo = QStringLiteral("No");        // a question's Command2 (Result 1)
+}  // namespace message
+
+// --- Status window ----------------------------------------------------------------
+namespace status {
+inline const QString kLoggingDirectory = QStringLiteral("Logging Directory");
+QString LoggingCaption(const QString& romDirPath);  // "Logging: " + the directory
+inline const QString kAbortTitle = QStringLiteral("Abort");
+inline const QString kAbortQuestion = QStringLiteral("Abort Logging of Directory?");
+}  // namespace status
+
+// --- Greetings window -----------------------------------------------------------------
+namespace greetings {
+QString Caption();  // "Tarvik - From your friends at ZyNDaRaX..."
+QString Heading();  // "From your friends at ZyNDaRaX..."
+inline const QString kTitle = QStringLiteral("Greetings");
+inline const QString kWishes = QStringLiteral(
+    "Thanks for keeping your cartridges alive.\n"
+    "Happy collecting, and keep those batteries fresh!");
+inline const ButtonText kImage3{QStringLiteral("Exit"),
+                                QStringLiteral(" Right Mouse Click here to Exit ")};
+}  // namespace greetings
+
+}  // namespace tarvik::ui::texts
