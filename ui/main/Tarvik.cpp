@@ -177,7 +177,10 @@ Tarvik::Tarvik(Session& session, Commands& commands, const QStringList& argument
     commands_.windows().join(QStringLiteral("DropMenus"), dropMenus_.get());
 }
 
-Tarvik::~Tarvik() = default;
+Tarvik::~Tarvik() {
+    // The command state must not switch controls that are going away.
+    commands_.attachMain({});
+}
 
 void Tarvik::buildControls() {
     const QColor listText(192, 192, 255);
