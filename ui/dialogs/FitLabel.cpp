@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 
 namespace tarvik::ui {
 namespace {
@@ -95,11 +96,11 @@ void FitLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QFont drawn = WithSpacing(font(), now.spacing);
     painter.setFont(drawn);
-    painter.setPen(palette().color(foregroundRole()));
     const QString shown =
         now.elided ? QFontMetrics(drawn).elidedText(text(), Qt::ElideRight, contentsRect().width())
                    : text();
-    painter.drawText(contentsRect(), static_cast<int>(alignment()), shown);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 void FitLabel::changeEvent(QEvent* event) {
