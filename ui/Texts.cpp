@@ -95,4 +95,12 @@ QString Caption() {
 
 }  // namespace greetings
 
+namespace tools {
+
+QStringList UnableTo(const QString& first) {
+    return {first, kReadOnlyHint, kOpenElsewhereHint};
+}
+
+}  // namespace tools
+
 }  // namespace tarvik::ui::texts

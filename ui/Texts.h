@@ -49,9 +49,9 @@ inline const ButtonText kCommand9{QStringLiteral("Attempt Repair"),
                                   QStringLiteral(" Attempr to repair an invaild ROM ")};
 inline const ButtonText kImage1{QStringLiteral("Tarvik logo"),
                                 QStringLiteral(" Right click on the Tarvik logo for help ")};
-inline const ButtonText kNameOk{QStringLiteral("OK"), QStringLiteral(" Write the new name ")};
+inline const ButtonText kNameOk{QStringLiteral("Save"), QStringLiteral(" Save this ROM Name ")};
 inline const ButtonText kNameCancel{QStringLiteral("Cancel"),
-                                    QStringLiteral(" Keep the old name ")};
+                                    QStringLiteral(" Cancel ROM Renaming ")};
 
 // Accessible names of the lists.
 inline const QString kDrive1 = QStringLiteral("Drive");
@@ -125,5 +125,34 @@ inline const QString kWishes = QStringLiteral(
 inline const ButtonText kImage3{QStringLiteral("Exit"),
                                 QStringLiteral(" Right Mouse Click here to Exit ")};
 }  // namespace greetings
+
+// --- The tool windows ----------------------------------------------------------
+// The hint lines under a failed write, six spaces in, and the whole message.
+namespace tools {
+inline const QString kReadOnlyHint = QStringLiteral("      1. Make sure ROM isn't Read Only");
+inline const QString kOpenElsewhereHint =
+    QStringLiteral("      2. Make sure ROM isn't open in another program");
+// A file that is not an image where the tool needs one: the second line.
+inline const QString kNotAnImageHint = QStringLiteral("      The file is not a valid Gameboy ROM");
+// `first`, then the two hint lines.
+QStringList UnableTo(const QString& first);
+}  // namespace tools
+
+// --- Checksum repair (CheckS) ---------------------------------------------------
+namespace checks {
+inline const QString kCaption = QStringLiteral("Tarvik - CheckSum Repair");
+inline const ButtonText kCommand1{QStringLiteral("Yes"), QString()};
+inline const ButtonText kCommand2{QStringLiteral("No"), QString()};
+inline const QString kTitle = QStringLiteral("Checksum Repair");  // lettering of the picture
+// The paragraph of the picture (and the window's accessible description).
+inline const QString kExplanation = QStringLiteral(
+    "Every Gameboy ROM carries a checksum and a complement: the maker uses them to check "
+    "the game before the cartridges are made. Renaming the internal game name or applying "
+    "an IPS patch changes the ROM, and the stored values no longer match it. "
+    "Fix the checksum and complement of this ROM now?");
+inline const QString kCalculating = QStringLiteral("Calculating CheckSum");
+inline const QString kStatusCaption = QStringLiteral("Tarvik - CheckSum");
+inline const QString kUnableToRepair = QStringLiteral("Unable to Repair Checksum");
+}  // namespace checks
 
 }  // namespace tarvik::ui::texts

@@ -37,6 +37,7 @@
 #include "ui/main/DropMenus.h"
 #include "ui/main/FileList.h"
 #include "ui/main/Settings.h"
+#include "ui/tools/CheckS.h"
 
 namespace tarvik::ui {
 namespace {
@@ -351,6 +352,8 @@ void Tarvik::connectControls() {
     connect(List1, &FileList::emptied, this, [this] { session_.select(QString()); });
     connect(&session_, &Session::panelStale, this, &Tarvik::List1_Click);
 
+    connect(Command4, &QAbstractButton::clicked, this,
+            [this] { commands_.window<CheckS>().start(); });
     connect(Command5, &QAbstractButton::clicked, this,
             [this] { dropMenus_->sortmenu->popup(QCursor::pos()); });
     connect(Command6, &QAbstractButton::clicked, this,

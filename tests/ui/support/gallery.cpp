@@ -1,7 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
 // Names: Warning Error Question LogDir Greetings MainBackground WindowBackground
-// Sheet (default: these) and
+// Sheet CheckS (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -18,11 +18,13 @@
 #include <QWindow>
 
 #include "FakeMessageBoxes.h"
+#include "WindowTestBed.h"
 #include "resources/artwork.h"
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
+#include "ui/tools/CheckS.h"
 
 using namespace tarvik;
 
@@ -106,6 +108,15 @@ bool ShootLogDir(const QString& dir) {
     return Save(Shoot(window), dir, QStringLiteral("LogDir"));
 }
 
+// A tool window as its command opens it, over an empty folder.
+template <typename Tool>
+bool ShootTool(const QString& dir, const QString& name) {
+    ui::testing::WindowTestBed bed(QDir::tempPath().toStdString());
+    Tool& window = bed.commands.window<Tool>();
+    window.start();
+    return Save(Shoot(window), dir, name);
+}
+
 // Everything small on one sheet: buttons in their states, glyphs, cursors,
 // figures and the icon, on the back colour and on white.
 bool ShootSheet(const QString& dir) {
@@ -175,10 +186,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"),          QStringLiteral("Error"),
-                 QStringLiteral("Question"),         QStringLiteral("LogDir"),
-                 QStringLiteral("Greetings"),        QStringLiteral("MainBackground"),
-                 QStringLiteral("WindowBackground"), QStringLiteral("Sheet")};
+        names = {QStringLiteral("Warning"),
+                 QStringLiteral("Error"),
+                 QStringLiteral("Question"),
+                 QStringLiteral("LogDir"),
+                 QStringLiteral("Greetings"),
+                 QStringLiteral("MainBackground"),
+                 QStringLiteral("WindowBackground"),
+                 QStringLiteral("Sheet"),
+                 QStringLiteral("CheckS")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -216,6 +232,8 @@ int main(int argc, char** argv) {
                          QStringLiteral("WindowBackground"));
          }},
         {QStringLiteral("Icons"), [&] { return WriteIcons(dir); }},
+        {QStringLiteral("CheckS"),
+         [&] { return ShootTool<ui::CheckS>(dir, QStringLiteral("CheckS")); }},
     };
     int failures = 0;
     for (const QString& name : names) {

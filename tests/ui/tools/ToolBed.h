@@ -1,0 +1,152 @@
+// The world of a tool test: the real main window started in a temporary
+// folder of images (its panel, its command state, its wiring to the tools),
+// the fake boxes and desktop of the window test bed, and a hand that answers
+// the Warning and Error windows from a script and remembers what they said.
+//
+//     TempDir dir;
+//     WriteFile(dir / "game.gb", BuildRom({}));
+//     ToolBed t(dir.path());
+//     t.select("game.gb");
+//     t.messages.queue(Kind::Error, MessageWindow::kOk);
+//     QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowTestBed.h"
+#include "core/file_io.h"
+#include "ui/dialogs/MessageWindow.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/Settings.h"
+#include "ui/main/Tarvik.h"
+
+namespace tarvik::ui::testing {
+
+// Answers the program's own message windows as they show a message, from a
+// queue of answers; a message with no answer queued is answered OK and
+// counted as unexpected.
+class MessageHand : public QObject {
+  public:
+    struct Seen {
+        MessageWindow::Kind kind;
+        QStringList lines;
+        QString command1Face;  // empty when Command1 was hidden
+        QString command2Face;
+        bool othersDisabled;  // the main window was disabled while it showed
+    };
+
+    explicit MessageHand(Commands& commands) : commands_(commands) {
+        poll_.setInterval(2);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start();
+    }
+
+    // The next message is answered with `result` (0: Command1, 1: Command2)
+    // and must come from a window of `kind`.
+    void queue(MessageWindow::Kind kind, int result) { answers_.push_back({kind, result}); }
+
+    std::vector<Seen> seen;
+    int unexpected = 0;   // messages that found no answer queued
+    int wrongWindow = 0;  // messages shown in the other window than queued
+
+  private:
+    struct Answer {
+        MessageWindow::Kind kind;
+        int result;
+    };
+
+    void look() {
+        for (MessageWindow* window : {&commands_.warning(), &commands_.error()}) {
+            if (!window->isVisible() || window->result() != MessageWindow::kPending ||
+                window->Msg->text().isEmpty()) {
+                continue;
+            }
+            QWidget* main = commands_.windows().find(QStringLiteral("Tarvik"));
+            seen.push_back({window->kind(),
+                            window->Msg->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                            window->Command1->isVisible() ? window->Command1->caption() : QString(),
+                            window->Command2->caption(), main != nullptr && !main->isEnabled()});
+            int result = MessageWindow::kOk;
+            if (answers_.empty()) {
+                ++unexpected;
+            } else {
+                if (answers_.front().kind != window->kind()) {
+                    ++wrongWindow;
+                }
+                result = answers_.front().result;
+                answers_.pop_front();
+            }
+            QTest::mouseClick(result == MessageWindow::kRetry ? window->Command1 : window->Command2,
+                              Qt::LeftButton);
+            return;
+        }
+    }
+
+    Commands& commands_;
+    QTimer poll_;
+    std::deque<Answer> answers_;
+};
+
+// The settings store of the run, kept out of the user's own.
+inline void UseTemporarySettings() {
+    static QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    Settings().setDefaultDir(QString());
+}
+
+struct ToolBed {
+    explicit ToolBed(const std::filesystem::path& folder) : bed(folder) {
+        UseTemporarySettings();
+        QDir::setCurrent(QString::fromStdString(folder.string()));
+        main = std::make_unique<Tarvik>(bed.session, bed.commands, QStringList());
+        main->StartUp();
+        bed.panelRefreshes = 0;
+    }
+    ~ToolBed() { core::test_seam::Reset(); }
+    ToolBed(const ToolBed&) = delete;
+    ToolBed& operator=(const ToolBed&) = delete;
+
+    // Selects the file list's entry `name` as a click would.
+    void select(const QString& name) {
+        const QList<QListWidgetItem*> found = main->List1->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        main->List1->setCurrentItem(found.first());
+    }
+
+    // The panel's line of value label `number`.
+    QString line(int number) const { return main->Label(number)->text(); }
+
+    // The main window's file commands and file list that are shown and
+    // enabled, by object name.
+    QStringList enabledCommands() const {
+        QStringList names;
+        for (QWidget* b :
+             {static_cast<QWidget*>(main->Command1), static_cast<QWidget*>(main->Command2),
+              static_cast<QWidget*>(main->Command3), static_cast<QWidget*>(main->Command4),
+              static_cast<QWidget*>(main->Command9), static_cast<QWidget*>(main->List1)}) {
+            if (b->isEnabled() && !b->isHidden()) {
+                names << b->objectName();
+            }
+        }
+        return names;
+    }
+
+    WindowTestBed bed;
+    std::unique_ptr<Tarvik> main;
+    MessageHand messages{bed.commands};
+};
+
+}  // namespace tarvik::ui::testing
