@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/dat_commands.h"
+#include "cli/patch_commands.h"
 #include "cli/reporter.h"
 
 #ifndef TARVIK_BUILD_ID
@@ -37,8 +38,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
            const CliEnv& env) {
     CLI::App app{
         "Looks after Game Boy cartridge image collections: shows headers, repairs "
-        "checksums, renames, adds and removes copier headers, applies IPS patches and "
-        "writes catalogues.",
+        "checksums, renames, adds and removes copier headers, applies and makes IPS, BPS and "
+        "UPS patches and writes catalogues.",
         "tarvik-cli"};
     app.set_version_flag("--version", kVersion, "Print the version and exit");
     app.fallthrough();
@@ -174,6 +175,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     list->add_option("DIR", listDir, "Directory to list")->required();
 
     const DatCommands datCommands(app);
+    // patch apply / patch create / patch info
+    PatchCommands patchCommands;
+    patchCommands.Add(app);
 
     try {
         app.parse(argc, argv);
@@ -259,6 +263,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                 listArgs.password = ReadPassword(in);
             }
             RunList(listArgs, env, rep);
+        } else {
+            patchCommands.Run(rep);
         }
     } catch (const std::bad_alloc&) {
         if (subject.empty()) {

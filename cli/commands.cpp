@@ -672,21 +672,10 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
     // so that the file is written once, or not at all.
     std::optional<std::string> fixLine;
     if (fixChecksums) {
-        const auto length = image->size();
-        const auto copierOffset = core::CopierOffsetFor(length);
-        const bool valid =
-            copierOffset && *copierOffset < length &&
-            core::DecodeCartridge(core::ByteSpan(*image).subspan(*copierOffset), length).valid;
-        if (!valid) {
-            rep.Fail(file,
-                     "the patched file would not be a valid Gameboy ROM, so its checksums "
-                     "cannot be repaired; nothing was written",
-                     kExitFault);
+        fixLine = RepairPatchedChecksums(file, file, *image, changed, rep);
+        if (!fixLine) {
             return;
         }
-        const auto state = core::RepairChecksumsInMemory(std::span(*image).subspan(*copierOffset));
-        changed = changed || !state.headerOk() || !state.globalOk();
-        fixLine = FixLine(file, state);
     }
     if (changed) {
         const auto status = core::RewriteFile(file, *image);
@@ -699,6 +688,26 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
     if (fixLine) {
         rep.Line(*fixLine);
     }
+}
+
+std::optional<std::string> RepairPatchedChecksums(const fs::path& file, const fs::path& shown,
+                                                  core::Bytes& image, bool& changed,
+                                                  Reporter& rep) {
+    const auto length = image.size();
+    const auto copierOffset = core::CopierOffsetFor(length);
+    const bool valid =
+        copierOffset && *copierOffset < length &&
+        core::DecodeCartridge(core::ByteSpan(image).subspan(*copierOffset), length).valid;
+    if (!valid) {
+        rep.Fail(file,
+                 "the patched file would not be a valid Gameboy ROM, so its checksums "
+                 "cannot be repaired; nothing was written",
+                 kExitFault);
+        return std::nullopt;
+    }
+    const auto state = core::RepairChecksumsInMemory(std::span(image).subspan(*copierOffset));
+    changed = changed || !state.headerOk() || !state.globalOk();
+    return FixLine(shown, state);
 }
 
 void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecksums,

@@ -11,6 +11,7 @@
 #include "catalogue/listing.h"
 #include "cli/cli.h"
 #include "cli/reporter.h"
+#include "core/file_io.h"
 
 namespace tarvik::cli {
 
@@ -34,6 +35,14 @@ void RunPad(const std::filesystem::path& file, Reporter& rep);
 
 void RunIpsApply(const std::filesystem::path& patch, const std::filesystem::path& file,
                  bool fixChecksums, Reporter& rep);
+
+// The checksum repair of --fix-checksums on patched bytes in memory: the line
+// `fix` would print (about `shown`), with `changed` raised when a checksum
+// changes. Empty, after reporting about `file` (exit status 1), when the
+// patched bytes are no valid image.
+std::optional<std::string> RepairPatchedChecksums(const std::filesystem::path& file,
+                                                  const std::filesystem::path& shown,
+                                                  core::Bytes& image, bool& changed, Reporter& rep);
 
 void RunRepair(const std::filesystem::path& file, bool copierHeader, bool pad, bool fixChecksums,
                Reporter& rep);

@@ -159,6 +159,35 @@ std::string Reason(core::Error error, const std::filesystem::path& path) {
             return "the patch does not start with \"PATCH\"";
         case Error::PatchTruncated:
             return "the patch ends before its \"EOF\" record";
+        case Error::FileExists:
+            return "the file exists already";
+        case Error::PatchUnknownFormat:
+            return "the patch is not IPS, BPS or UPS (it starts with none of \"PATCH\", \"BPS1\", "
+                   "\"UPS1\")";
+        case Error::PatchNumberOverflow:
+            return "the patch holds a number too large for 64 bits";
+        case Error::PatchSizeTooLarge:
+            return "the patch declares a size over 256 MiB";
+        case Error::PatchReadsOutsideSource:
+            return "the patch copies from outside the image it applies to";
+        case Error::PatchReadsOutsideTarget:
+            return "the patch copies result bytes that it has not written yet";
+        case Error::PatchWritesPastEnd:
+            return "the patch writes past the end of its result";
+        case Error::PatchEndsEarly:
+            return "the patch ends before its result is complete";
+        case Error::PatchTruncationTooLong:
+            return "the length after the patch's \"EOF\" is longer than the patched file";
+        case Error::PatchWrongSourceSize:
+            return "the file does not have the size the patch was made for";
+        case Error::PatchWrongSourceChecksum:
+            return "the file's CRC32 is not the one the patch was made for";
+        case Error::PatchWrongTargetChecksum:
+            return "the result's CRC32 is not the one the patch promises";
+        case Error::PatchWrongPatchChecksum:
+            return "the patch's own CRC32 does not match its bytes: the patch is damaged";
+        case Error::PatchTooLargeForIps:
+            return "the modified file is over 16 MiB, more than IPS offsets reach";
     }
     return "unknown error";
 }

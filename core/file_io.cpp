@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -207,6 +208,22 @@ Error StatTarget(const fs::path& path, fs::path& target, struct stat& st) {
 fs::path FolderOf(const fs::path& target) {
     fs::path dir = target.parent_path();
     return dir.empty() ? fs::path(".") : dir;
+}
+
+// A new temporary file in `dir` named after `target` (hidden, with a random
+// end), opened for writing; false when none could be made.
+bool MakeTempFile(const fs::path& dir, const fs::path& target, Fd& fd, std::string& tempPath) {
+    const std::string name = target.filename().string();
+    const std::string stem = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
+    const std::string pattern = (dir / (stem + "XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    fd.adopt(::mkostemp(buffer.data(), O_CLOEXEC));
+    if (!fd) {
+        return false;
+    }
+    tempPath = buffer.data();
+    return true;
 }
 
 bool WriterInGroup(gid_t gid) {
@@ -548,16 +565,11 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
     }
 
     const fs::path dir = FolderOf(target);
-    const std::string name = target.filename().string();
-    const std::string stem = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
-    std::string pattern = (dir / (stem + "XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    Fd fd(::mkostemp(buffer.data(), O_CLOEXEC));
-    if (!fd) {
+    Fd fd;
+    std::string tempPath;
+    if (!MakeTempFile(dir, target, fd, tempPath)) {
         return Error::WriteFailed;
     }
-    const std::string tempPath = buffer.data();
     auto fail = [&](Error e) {
         fd.reset();
         ::unlink(tempPath.c_str());
@@ -682,6 +694,53 @@ Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockS
             return Error::None;
         }
     }
+}
+
+Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        return Error::FileExists;
+    }
+    const fs::path dir = FolderOf(path);
+    Fd fd;
+    std::string tempPath;
+    if (!MakeTempFile(dir, path, fd, tempPath)) {
+        return Error::OpenFailed;
+    }
+    auto fail = [&](Error e) {
+        fd.reset();
+        ::unlink(tempPath.c_str());
+        return e;
+    };
+    // The permissions an ordinary new file gets (mkostemp makes it private).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (!PwriteFull(fd.get(), content.data(), content.size(), 0) ||
+        ::fchmod(fd.get(), 0666 & ~mask) != 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
+        return fail(Error::WriteFailed);
+    }
+    if (g_failReplace) {
+        return fail(Error::ReplaceFailed);
+    }
+    // Named only if the name is still free; file systems without the
+    // no-replace rename get a hard link, which never replaces either.
+    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) {
+            return fail(Error::FileExists);
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return fail(Error::ReplaceFailed);
+        }
+        if (::link(tempPath.c_str(), path.c_str()) != 0) {
+            return fail(errno == EEXIST ? Error::FileExists : Error::ReplaceFailed);
+        }
+        ::unlink(tempPath.c_str());
+    }
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd) {
+        ::fsync(dirFd.get());
+    }
+    return Error::None;
 }
 
 }  // namespace tarvik::core

@@ -121,6 +121,13 @@ class FileUndo {
     Bytes bytes_;
 };
 
+// Creates the file `path`, which must not exist, with `content`: written to a
+// temporary file in the same directory, flushed, and given its name only if
+// nothing has that name then (FileExists otherwise, also for a dangling
+// link). The new file's permissions follow the umask. On any failure nothing
+// is left behind.
+Status CreateNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
+
 // Writes `data` at `offset`, but only the run from the first to the last byte
 // that differs from what the file holds there; a file that already holds
 // them is not opened for writing. Bytes past the end count as differing, so a
@@ -158,7 +165,7 @@ void FailOneWrite(int n);
 // A full file system: every write that would reach past the current end of
 // its file fails with ENOSPC; writes inside the file still succeed.
 void FillDisk(bool full);
-// The final rename of ReplaceFile fails (ReplaceFailed).
+// The final rename of ReplaceFile (and the naming step of CreateNewFile) fails (ReplaceFailed).
 void FailReplace(bool fail);
 // Back to normal operation.
 void Reset();

@@ -86,7 +86,11 @@ Result<IpsPatch> ParseIps(ByteSpan patch) {
             std::uint32_t{patch[pos]} << 16 | std::uint32_t{patch[pos + 1]} << 8 | patch[pos + 2];
         pos += 3;
         if (offset == kEofMarker) {
-            break;  // anything after the marker is ignored
+            if (patch.size() - pos == 3) {
+                parsed.truncateTo = std::uint32_t{patch[pos]} << 16 |
+                                    std::uint32_t{patch[pos + 1]} << 8 | patch[pos + 2];
+            }
+            break;  // anything else after the marker is ignored
         }
         if (!has(2)) {
             return Error::PatchTruncated;

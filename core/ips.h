@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/file_io.h"
@@ -24,12 +25,16 @@ struct IpsRecord {
 struct IpsPatch {
     std::vector<IpsRecord> records;
     std::uint64_t patchLength = 0;
+    // The common truncation extension: exactly three bytes after "EOF" give
+    // the result's length (big-endian). `ips apply` ignores it as it ignores
+    // any other bytes there.
+    std::optional<std::uint32_t> truncateTo;
     std::uint64_t resultLength(std::uint64_t imageLength) const;  // length after applying
 };
 
 // Parses the whole patch. PatchBadMagic when it does not start with "PATCH",
 // PatchTruncated when a record or the "EOF" marker runs past its end. Bytes
-// after "EOF" are ignored.
+// after "EOF" are ignored, except that exactly three of them set truncateTo.
 Result<IpsPatch> ParseIps(ByteSpan patch);
 
 // Applies parsed records to an image in memory, in order: writes past the end
@@ -49,6 +54,17 @@ struct IpsPatchFile {
 // that much is read: enough when its "EOF" record comes first (the rest is
 // ignored anyway), TooLarge otherwise.
 Result<IpsPatchFile> LoadIps(const std::filesystem::path& patchPath);
+
+// The largest image an IPS patch can describe: offsets have 24 bits.
+inline constexpr std::uint64_t kIpsImageLimit = std::uint64_t{1} << 24;
+
+// Makes an IPS patch that turns `original` into `modified`: records of at most
+// 65,535 bytes, run records where they are shorter, neighbouring changes joined
+// where one record costs less than two, no record starting at the offset that
+// reads as "EOF", a longer result through a record that reaches its last byte
+// and a shorter one through the truncation extension. PatchTooLargeForIps when
+// `modified` is over 16 MiB (or, being shorter, its length needs 25 bits).
+Result<Bytes> CreateIps(ByteSpan original, ByteSpan modified);
 
 // Progress: (patch bytes consumed, patch length).
 using IpsProgress = std::function<void(std::uint64_t consumed, std::uint64_t total)>;

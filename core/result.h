@@ -19,6 +19,7 @@ enum class Error {
     RestoreFailed,        // a write failed and the file could not be put back as it was
     TooLarge,             // longer than the core holds in memory (kMaxHeldLength)
     OutOfMemory,          // the memory for the file's content could not be had
+    FileExists,           // a file that must be new exists already
     NotAnImage,           // length or logo test failed: not a Game Boy cartridge image
     FileTooShort,         // below the minimum length an operation needs (rename: 32,768 bytes)
     FileTooLarge,         // at or above an operation's size limit (copier header: 1,703,936 bytes)
@@ -28,6 +29,20 @@ enum class Error {
     CopierHeaderAbsent,   // removing refused: the file carries no copier header
     PatchBadMagic,        // the patch does not start with "PATCH"
     PatchTruncated,       // the patch ends inside a record or before its "EOF" marker
+    // Patches of any format (IPS, BPS, UPS) and making them.
+    PatchUnknownFormat,        // the patch starts with none of "PATCH", "BPS1", "UPS1"
+    PatchNumberOverflow,       // a variable-length number does not fit in 64 bits
+    PatchSizeTooLarge,         // a declared size (or the image) is above the patch size limit
+    PatchReadsOutsideSource,   // a BPS action reads outside the source
+    PatchReadsOutsideTarget,   // a BPS target copy reads bytes not written yet
+    PatchWritesPastEnd,        // an action or XOR block writes past the declared end
+    PatchEndsEarly,            // the BPS actions stop before the declared target size
+    PatchTruncationTooLong,    // the IPS length after "EOF" is longer than the patched image
+    PatchWrongSourceSize,      // the image does not have the size the patch was made for
+    PatchWrongSourceChecksum,  // the image's CRC32 is not the one the patch was made for
+    PatchWrongTargetChecksum,  // the result's CRC32 is not the one the patch promises
+    PatchWrongPatchChecksum,   // the patch's own CRC32 does not match its bytes (damaged)
+    PatchTooLargeForIps,       // making an IPS patch: the modified image is over 16 MiB
 };
 
 // A value or an error code; a tiny stand-in for std::expected (C++23).

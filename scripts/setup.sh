@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libxkbcommon-dev
     libcli11-dev nlohmann-json3-dev
-    libexpat1 libexpat1-dev libzip4 libzip-dev libdeflate0 libdeflate-dev libssl3 libssl-dev
+    libexpat1 libexpat1-dev libzip4 libzip-dev libdeflate0 libdeflate-dev libdivsufsort-dev libssl3 libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-liberation fonts-dejavu-core
     hyperfine time rhash

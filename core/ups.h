@@ -1,0 +1,46 @@
+// UPS patches: "UPS1", the source and target sizes, blocks that each skip
+// unchanged bytes and then XOR bytes up to a zero byte, then the CRC32s of
+// the source, the target and the patch. The XOR makes a patch work both
+// ways: applied to its target it gives back the source. Parsed and checked
+// completely before anything is applied.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/file_io.h"
+#include "core/header.h"
+#include "core/patch_codec.h"
+#include "core/result.h"
+
+namespace tarvik::core {
+
+struct UpsPatch {
+    std::uint64_t sourceSize = 0;
+    std::uint64_t targetSize = 0;
+    std::uint64_t blocksOffset = 0;  // where the first block starts in the patch
+    std::uint32_t sourceCrc = 0;
+    std::uint32_t targetCrc = 0;
+    std::uint32_t patchCrc = 0;          // as stored in the patch
+    std::uint32_t computedPatchCrc = 0;  // of every patch byte before the stored one
+    std::uint64_t blocks = 0;
+    std::optional<OffsetRange> written;  // offsets of the bytes the blocks change
+};
+
+// Parses the header and walks every block: PatchTruncated when the patch ends
+// early (a block without its zero byte included), PatchNumberOverflow,
+// PatchSizeTooLarge for a declared size above kPatchSizeLimit,
+// PatchWritesPastEnd for a block that reaches beyond both sizes. Checksums
+// are not compared here.
+Result<UpsPatch> ParseUps(ByteSpan patch);
+
+enum class UpsDirection {
+    Forward,   // source to target
+    Backward,  // target back to source
+};
+
+// Applies the blocks to `input`, which has the source's size (Forward) or the
+// target's (Backward); gives the other. `parsed` comes from ParseUps(patch).
+Bytes ApplyUps(const UpsPatch& parsed, ByteSpan patch, ByteSpan input, UpsDirection direction);
+
+}  // namespace tarvik::core
