@@ -45,7 +45,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     app.fallthrough();
     app.footer(
         "Exit status: 0 success; 1 a file is not a valid Game Boy image (nothing was written to "
-        "it) or verify found a wrong checksum; 2 usage error, unreadable or unwritable file, "
+        "it), verify found a wrong checksum or patch info a patch's own CRC32 wrong; 2 usage "
+        "error, unreadable or unwritable file, "
         "malformed patch, refused operation or any other failure. With several files every file "
         "is tried and the highest status wins.");
     bool quiet = false;

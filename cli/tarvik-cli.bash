@@ -14,6 +14,10 @@ header add    : --pad                                     : file
 header remove :                                           : file
 pad           :                                           : file
 ips apply     : --fix-checksums                           : file file
+patch apply   : --dry-run --ignore-checksums --exact --fix-checksums \
+                -o=file --output=file                     : file file
+patch create  : --format=ips|bps -o=file --output=file    : file file
+patch info    : --json                                    : file
 repair        : --copier-header --pad --fix-checksums     : file
 scan          : --all                                     : dir
 list          : --html --sort=file|rom|licensee|megabit|type --rom-type --all \

@@ -71,6 +71,14 @@ tarvik-cli dat check --dat |game.gb patch.ips roms
 tarvik-cli dat check --dat gb.dat |game.gb patch.ips roms
 tarvik-cli dat missing -o |game.gb patch.ips roms
 tarvik-cli hash |game.gb patch.ips roms
+tarvik-cli patch |apply create info
+tarvik-cli patch create --format |bps ips
+tarvik-cli patch create --format=b|bps
+tarvik-cli patch create -o |game.gb patch.ips roms
+tarvik-cli patch apply -o new.gb patch.ips |game.gb patch.ips roms
+tarvik-cli patch apply --ex|--exact
+tarvik-cli patch info |game.gb patch.ips roms
+tarvik-cli patch info patch.ips |
 '
 while IFS='|' read -r line expected; do
     [[ -z $line ]] && continue
