@@ -4,13 +4,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "core/crc32.h"
-
 namespace tarvik::core {
 namespace {
-
-constexpr std::uint8_t kMagic[] = {'B', 'P', 'S', '1'};
-constexpr std::size_t kFooter = 12;  // source, target and patch CRC32s
 
 enum class Kind : std::uint8_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
@@ -44,7 +39,7 @@ bool MoveRelative(std::uint64_t& offset, std::uint64_t encoded, std::uint64_t li
 // sizes, and hands each checked action to `visit`.
 template <typename Visit>
 Status Walk(const BpsPatch& h, ByteSpan patch, Visit&& visit) {
-    const std::size_t end = patch.size() - kFooter;
+    const std::size_t end = h.bodyEnd;
     std::size_t pos = static_cast<std::size_t>(h.actionsOffset);
     std::uint64_t output = 0;
     std::uint64_t sourceRelative = 0;
@@ -116,26 +111,14 @@ Status Walk(const BpsPatch& h, ByteSpan patch, Visit&& visit) {
 }  // namespace
 
 Result<BpsPatch> ParseBps(ByteSpan patch) {
-    if (patch.size() < sizeof kMagic ||
-        !std::equal(kMagic, kMagic + sizeof kMagic, patch.begin())) {
-        return Error::PatchUnknownFormat;
+    auto frame = ReadPatchFrame(patch, "BPS1");
+    if (!frame) {
+        return frame.error();
     }
-    if (patch.size() < sizeof kMagic + kFooter) {
-        return Error::PatchTruncated;
-    }
-    const std::size_t end = patch.size() - kFooter;
-    std::size_t pos = sizeof kMagic;
     BpsPatch h;
-    for (std::uint64_t* size : {&h.sourceSize, &h.targetSize}) {
-        auto value = ReadNumber(patch, pos, end);
-        if (!value) {
-            return value.error();
-        }
-        if (*value > kPatchSizeLimit) {
-            return Error::PatchSizeTooLarge;
-        }
-        *size = *value;
-    }
+    static_cast<PatchFrame&>(h) = *frame;
+    const std::size_t end = h.bodyEnd;
+    std::size_t pos = h.bodyOffset;
     auto metadata = ReadNumber(patch, pos, end);
     if (!metadata) {
         return metadata.error();
@@ -147,10 +130,6 @@ Result<BpsPatch> ParseBps(ByteSpan patch) {
     h.metadataSize = *metadata;
     pos += static_cast<std::size_t>(*metadata);
     h.actionsOffset = pos;
-    h.sourceCrc = ReadLe32(patch, end);
-    h.targetCrc = ReadLe32(patch, end + 4);
-    h.patchCrc = ReadLe32(patch, end + 8);
-    h.computedPatchCrc = Crc32(patch.first(patch.size() - 4));
 
     const Status status = Walk(h, patch, [&h](const Step& step) {
         ++h.actions;

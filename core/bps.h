@@ -14,16 +14,10 @@
 
 namespace tarvik::core {
 
-struct BpsPatch {
-    std::uint64_t sourceSize = 0;
-    std::uint64_t targetSize = 0;
+struct BpsPatch : PatchFrame {
     std::uint64_t metadataOffset = 0;  // where the metadata starts in the patch
     std::uint64_t metadataSize = 0;
     std::uint64_t actionsOffset = 0;  // where the first action starts in the patch
-    std::uint32_t sourceCrc = 0;
-    std::uint32_t targetCrc = 0;
-    std::uint32_t patchCrc = 0;          // as stored in the patch
-    std::uint32_t computedPatchCrc = 0;  // of every patch byte before the stored one
     std::uint64_t actions = 0;
     // Target offsets made by anything but a source read at the same offset.
     std::optional<OffsetRange> written;

@@ -180,25 +180,25 @@ PatchSummary Summarize(const ParsedPatch& parsed, std::uint64_t patchSize) {
         for (const IpsRecord& r : ips->records) {
             Widen(s.written, r.offset, r.size > 0 ? r.size : r.runLength);
         }
-    } else if (const auto* bps = std::get_if<BpsPatch>(&parsed)) {
-        s.sourceSize = bps->sourceSize;
-        s.targetSize = bps->targetSize;
-        s.sourceCrc = bps->sourceCrc;
-        s.targetCrc = bps->targetCrc;
-        s.patchCrc = bps->patchCrc;
-        s.computedPatchCrc = bps->computedPatchCrc;
-        s.metadataSize = bps->metadataSize;
-        s.records = bps->actions;
-        s.written = bps->written;
-    } else if (const auto* ups = std::get_if<UpsPatch>(&parsed)) {
-        s.sourceSize = ups->sourceSize;
-        s.targetSize = ups->targetSize;
-        s.sourceCrc = ups->sourceCrc;
-        s.targetCrc = ups->targetCrc;
-        s.patchCrc = ups->patchCrc;
-        s.computedPatchCrc = ups->computedPatchCrc;
-        s.records = ups->blocks;
-        s.written = ups->written;
+    } else {
+        const PatchFrame* frame = std::get_if<BpsPatch>(&parsed);
+        if (frame == nullptr) {
+            frame = std::get_if<UpsPatch>(&parsed);
+        }
+        s.sourceSize = frame->sourceSize;
+        s.targetSize = frame->targetSize;
+        s.sourceCrc = frame->sourceCrc;
+        s.targetCrc = frame->targetCrc;
+        s.patchCrc = frame->patchCrc;
+        s.computedPatchCrc = frame->computedPatchCrc;
+        if (const auto* bps = std::get_if<BpsPatch>(&parsed)) {
+            s.metadataSize = bps->metadataSize;
+            s.records = bps->actions;
+            s.written = bps->written;
+        } else if (const auto* ups = std::get_if<UpsPatch>(&parsed)) {
+            s.records = ups->blocks;
+            s.written = ups->written;
+        }
     }
     return s;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/file_io.h"
 #include "core/header.h"
@@ -96,5 +97,24 @@ inline void WriteLe32(Bytes& out, std::uint32_t value) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }
+
+// What BPS and UPS patches share: four magic bytes, the source and target
+// sizes, the format's own body, and at the end the CRC32s of the source, the
+// target and the patch.
+struct PatchFrame {
+    std::uint64_t sourceSize = 0;
+    std::uint64_t targetSize = 0;
+    std::size_t bodyOffset = 0;  // just after the two sizes
+    std::size_t bodyEnd = 0;     // where the three CRC32s start
+    std::uint32_t sourceCrc = 0;
+    std::uint32_t targetCrc = 0;
+    std::uint32_t patchCrc = 0;          // as stored in the patch
+    std::uint32_t computedPatchCrc = 0;  // of every patch byte before the stored one
+};
+
+// PatchUnknownFormat without `magic`, PatchTruncated when the patch is too
+// short for the sizes and CRC32s, PatchNumberOverflow, and PatchSizeTooLarge
+// when a size is above kPatchSizeLimit.
+Result<PatchFrame> ReadPatchFrame(ByteSpan patch, std::string_view magic);
 
 }  // namespace tarvik::core

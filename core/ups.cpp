@@ -4,22 +4,17 @@
 #include <cassert>
 #include <cstring>
 
-#include "core/crc32.h"
-
 namespace tarvik::core {
 namespace {
-
-constexpr std::uint8_t kMagic[] = {'U', 'P', 'S', '1'};
-constexpr std::size_t kFooter = 12;  // source, target and patch CRC32s
 
 // Walks every block, checking it against the larger size, and hands each to
 // `visit(offset, patchOffset, length)`: `length` XOR bytes at `patchOffset`
 // apply from image offset `offset` on.
 template <typename Visit>
 Status Walk(const UpsPatch& h, ByteSpan patch, Visit&& visit) {
-    const std::size_t end = patch.size() - kFooter;
+    const std::size_t end = h.bodyEnd;
     const std::uint64_t limit = std::max(h.sourceSize, h.targetSize);
-    std::size_t pos = static_cast<std::size_t>(h.blocksOffset);
+    std::size_t pos = h.bodyOffset;
     std::uint64_t offset = 0;
     while (pos < end) {
         auto skip = ReadNumber(patch, pos, end);
@@ -50,31 +45,12 @@ Status Walk(const UpsPatch& h, ByteSpan patch, Visit&& visit) {
 }  // namespace
 
 Result<UpsPatch> ParseUps(ByteSpan patch) {
-    if (patch.size() < sizeof kMagic ||
-        !std::equal(kMagic, kMagic + sizeof kMagic, patch.begin())) {
-        return Error::PatchUnknownFormat;
+    auto frame = ReadPatchFrame(patch, "UPS1");
+    if (!frame) {
+        return frame.error();
     }
-    if (patch.size() < sizeof kMagic + kFooter) {
-        return Error::PatchTruncated;
-    }
-    const std::size_t end = patch.size() - kFooter;
-    std::size_t pos = sizeof kMagic;
     UpsPatch h;
-    for (std::uint64_t* size : {&h.sourceSize, &h.targetSize}) {
-        auto value = ReadNumber(patch, pos, end);
-        if (!value) {
-            return value.error();
-        }
-        if (*value > kPatchSizeLimit) {
-            return Error::PatchSizeTooLarge;
-        }
-        *size = *value;
-    }
-    h.blocksOffset = pos;
-    h.sourceCrc = ReadLe32(patch, end);
-    h.targetCrc = ReadLe32(patch, end + 4);
-    h.patchCrc = ReadLe32(patch, end + 8);
-    h.computedPatchCrc = Crc32(patch.first(patch.size() - 4));
+    static_cast<PatchFrame&>(h) = *frame;
     const Status status =
         Walk(h, patch, [&h](std::uint64_t offset, std::size_t, std::size_t length) {
             ++h.blocks;

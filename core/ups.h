@@ -15,14 +15,7 @@
 
 namespace tarvik::core {
 
-struct UpsPatch {
-    std::uint64_t sourceSize = 0;
-    std::uint64_t targetSize = 0;
-    std::uint64_t blocksOffset = 0;  // where the first block starts in the patch
-    std::uint32_t sourceCrc = 0;
-    std::uint32_t targetCrc = 0;
-    std::uint32_t patchCrc = 0;          // as stored in the patch
-    std::uint32_t computedPatchCrc = 0;  // of every patch byte before the stored one
+struct UpsPatch : PatchFrame {
     std::uint64_t blocks = 0;
     std::optional<OffsetRange> written;  // offsets of the bytes the blocks change
 };
