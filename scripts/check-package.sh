@@ -46,7 +46,7 @@ outside=$(grep -vE '^\./(usr/|usr/(bin|share)/.*)?$' <<<"$listing" || true)
 [ -z "$outside" ] || fail "holds files outside /usr/bin and /usr/share: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libexpat1 libzip4 libdeflate0 libssl3; do
+for library in libc6 libqt6widgets6 libexpat1 libzip4 libdeflate0 libdivsufsort3 libssl3; do
     [[ $depends == *"$library "* ]] || fail "does not depend on $library ($depends)"
 done
 
