@@ -1,5 +1,6 @@
 #include "cli/patch_commands.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -21,6 +22,9 @@ namespace {
 // Larger patch files are refused unread: even a patch of one-byte actions
 // for a result at the size limit stays under this.
 constexpr std::uint64_t kPatchFileLimit = std::uint64_t{512} << 20;
+// IPS offsets reach 16 MiB; a patch twice that rewrites everything twice.
+// Its records are held in memory, so the limit bounds that too.
+constexpr std::uint64_t kIpsFileLimit = std::uint64_t{32} << 20;
 // Images: the size limit, and room for a copier header in front.
 constexpr std::uint64_t kImageLimit = core::kPatchSizeLimit + 512;
 
@@ -64,8 +68,9 @@ std::string MiB(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
-// Reads a whole input file; one over `limit` bytes is refused unread (FileTooLarge).
-core::Result<core::Bytes> ReadLimited(const fs::path& path, std::uint64_t limit) {
+// A whole input file, for reading; one over `limit` bytes is refused unread
+// (FileTooLarge).
+core::Result<core::FileView> ReadLimited(const fs::path& path, std::uint64_t limit) {
     auto length = core::FileLength(path);
     if (!length) {
         return length.error();
@@ -73,11 +78,22 @@ core::Result<core::Bytes> ReadLimited(const fs::path& path, std::uint64_t limit)
     if (*length > limit) {
         return core::Error::FileTooLarge;
     }
-    auto bytes = core::ReadAll(path);
-    if (bytes && bytes->size() > limit) {
-        return core::Error::FileTooLarge;  // grew while being read
+    auto view = core::FileView::Open(path);
+    if (view && view->bytes().size() > limit) {
+        return core::Error::FileTooLarge;  // grew meanwhile
     }
-    return bytes;
+    return view;
+}
+
+// A patch file, held to the limit of its format (found from its first bytes).
+core::Result<core::FileView> ReadPatchFile(const fs::path& path, std::uint64_t& limit) {
+    auto head = core::ReadAt(path, 0, 5);
+    if (!head) {
+        return head.error();
+    }
+    limit =
+        core::DetectPatchFormat(*head) == core::PatchFormat::Ips ? kIpsFileLimit : kPatchFileLimit;
+    return ReadLimited(path, limit);
 }
 
 std::string InputReason(core::Error error, const fs::path& path, std::uint64_t limit) {
@@ -145,6 +161,14 @@ std::string RefusalText(core::Error error, const core::ChecksumMismatch& refused
     }
 }
 
+// Why a new file could not be made.
+std::string OutputReason(core::Error error, const fs::path& path) {
+    if (error == core::Error::OpenFailed) {
+        return "the file cannot be made there (no such folder, or not writable)";
+    }
+    return Reason(error, path);
+}
+
 // The one place a patch result reaches the disk: a new file for -o, else
 // the image itself.
 core::Status WriteResult(const PatchApplyArgs& args, const core::Bytes& result) {
@@ -165,17 +189,19 @@ void RunPatchApply(const PatchApplyArgs& args, Reporter& rep) {
         return;
     }
     // The whole patch is read and checked before the image is read.
-    auto patch = ReadLimited(args.patch, kPatchFileLimit);
-    if (!patch) {
+    std::uint64_t limit = 0;
+    auto patchFile = ReadPatchFile(args.patch, limit);
+    if (!patchFile) {
         rep.Fail(image,
                  Message(failed, "the patch " + ShowPath(args.patch) + ": " +
-                                     InputReason(patch.error(), args.patch, kPatchFileLimit)),
+                                     InputReason(patchFile.error(), args.patch, limit)),
                  kExitFailure);
         return;
     }
-    const auto format = core::DetectPatchFormat(*patch);
+    const core::ByteSpan patch = patchFile->bytes();
+    const auto format = core::DetectPatchFormat(patch);
     failed = ApplyFailed(format);
-    auto parsed = core::ParsePatch(*patch);
+    auto parsed = core::ParsePatch(patch);
     if (!parsed) {
         rep.Fail(image,
                  Message(failed, "the patch " + ShowPath(args.patch) + ": " +
@@ -183,19 +209,20 @@ void RunPatchApply(const PatchApplyArgs& args, Reporter& rep) {
                  kExitFailure);
         return;
     }
-    const core::PatchSummary summary = core::Summarize(*parsed, patch->size());
-    auto bytes = ReadLimited(image, kImageLimit);
-    if (!bytes) {
-        rep.Fail(image, Message(failed, InputReason(bytes.error(), image, kImageLimit)),
+    const core::PatchSummary summary = core::Summarize(*parsed, patch.size());
+    auto imageFile = ReadLimited(image, kImageLimit);
+    if (!imageFile) {
+        rep.Fail(image, Message(failed, InputReason(imageFile.error(), image, kImageLimit)),
                  kExitFailure);
         return;
     }
+    const core::ByteSpan bytes = imageFile->bytes();
     core::ChecksumMismatch refused;
-    auto applied = core::ApplyPatch(*parsed, *patch, *bytes,
+    auto applied = core::ApplyPatch(*parsed, patch, bytes,
                                     core::PatchOptions{args.ignoreChecksums, args.exact}, &refused);
     if (!applied) {
         rep.Fail(image,
-                 Message(failed, RefusalText(applied.error(), refused, summary, bytes->size())),
+                 Message(failed, RefusalText(applied.error(), refused, summary, bytes.size())),
                  kExitFailure);
         return;
     }
@@ -218,7 +245,7 @@ void RunPatchApply(const PatchApplyArgs& args, Reporter& rep) {
     }
     const std::string name = std::string(FormatName(summary.format)) + " patch";
     const std::string verb = applied->backward ? "applied backward" : "applied";
-    const std::string sizes = " (" + std::to_string(bytes->size()) + " -> " +
+    const std::string sizes = " (" + std::to_string(bytes.size()) + " -> " +
                               std::to_string(applied->result.size()) + " bytes)";
     std::string line;
     if (args.dryRun) {
@@ -227,7 +254,10 @@ void RunPatchApply(const PatchApplyArgs& args, Reporter& rep) {
     } else if (args.output || applied->changed) {
         const core::Status status = WriteResult(args, applied->result);
         if (status != core::Error::None) {
-            rep.Fail(target, Message(failed, Reason(status, target)), kExitFailure);
+            rep.Fail(target,
+                     Message(failed,
+                             args.output ? OutputReason(status, target) : Reason(status, target)),
+                     kExitFailure);
             return;
         }
         line = args.output ? ShowPath(target) + ": written, " + ShowPath(image) + " with the " +
@@ -249,7 +279,7 @@ void RunPatchCreate(PatchCreateFormat format, const fs::path& original, const fs
                  kExitFailure);
         return;
     }
-    core::Bytes inputs[2];
+    core::FileView inputs[2];
     const fs::path* paths[2] = {&original, &modified};
     for (int i = 0; i < 2; ++i) {
         auto bytes = ReadLimited(*paths[i], core::kPatchSizeLimit);
@@ -262,18 +292,20 @@ void RunPatchCreate(PatchCreateFormat format, const fs::path& original, const fs
         }
         inputs[i] = std::move(bytes.value());
     }
-    auto patch = format == PatchCreateFormat::Ips ? core::CreateIps(inputs[0], inputs[1])
-                                                  : core::CreateBps(inputs[0], inputs[1]);
+    const core::ByteSpan from = inputs[0].bytes();
+    const core::ByteSpan to = inputs[1].bytes();
+    auto patch =
+        format == PatchCreateFormat::Ips ? core::CreateIps(from, to) : core::CreateBps(from, to);
     if (!patch) {
         rep.Fail(modified, Message(kCreateFailed, Reason(patch.error(), modified)), kExitFailure);
         return;
     }
     const core::Status status = core::CreateNewFile(output, *patch);
     if (status != core::Error::None) {
-        rep.Fail(output, Message(kCreateFailed, Reason(status, output)), kExitFailure);
+        rep.Fail(output, Message(kCreateFailed, OutputReason(status, output)), kExitFailure);
         return;
     }
-    if (inputs[0] == inputs[1]) {
+    if (std::equal(from.begin(), from.end(), to.begin(), to.end())) {
         rep.Notice(output, "the files are identical; the patch changes nothing");
     }
     rep.Line(ShowPath(output) + ": " + (format == PatchCreateFormat::Ips ? "IPS" : "BPS") +
@@ -282,17 +314,19 @@ void RunPatchCreate(PatchCreateFormat format, const fs::path& original, const fs
 }
 
 void RunPatchInfo(const fs::path& path, bool json, Reporter& rep) {
-    auto patch = ReadLimited(path, kPatchFileLimit);
-    if (!patch) {
-        rep.Fail(path, InputReason(patch.error(), path, kPatchFileLimit), kExitFailure);
+    std::uint64_t limit = 0;
+    auto patchFile = ReadPatchFile(path, limit);
+    if (!patchFile) {
+        rep.Fail(path, InputReason(patchFile.error(), path, limit), kExitFailure);
         return;
     }
-    auto parsed = core::ParsePatch(*patch);
+    const core::ByteSpan patch = patchFile->bytes();
+    auto parsed = core::ParsePatch(patch);
     if (!parsed) {
-        rep.Fail(path, ParseReason(parsed.error(), core::DetectPatchFormat(*patch)), kExitFailure);
+        rep.Fail(path, ParseReason(parsed.error(), core::DetectPatchFormat(patch)), kExitFailure);
         return;
     }
-    const core::PatchSummary s = core::Summarize(*parsed, patch->size());
+    const core::PatchSummary s = core::Summarize(*parsed, patch.size());
     const bool crcOk = !s.patchCrc || *s.patchCrc == *s.computedPatchCrc;
     if (json) {
         nlohmann::ordered_json j;

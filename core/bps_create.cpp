@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "core/bps.h"
 #include "core/crc32.h"
+#include "core/file_io.h"
 
 namespace tarvik::core {
 namespace {
@@ -83,12 +84,14 @@ class SourceIndex {
         if (source.size() < kGram) {
             return;
         }
-        sorted_.resize(source.size());
-        if (divsufsort(source.data(), sorted_.data(), static_cast<saidx_t>(source.size())) != 0) {
+        sortedMemory_ = std::make_unique<WorkMemory>(source.size() * sizeof(saidx_t));
+        sorted_ = static_cast<saidx_t*>(sortedMemory_->data());
+        if (divsufsort(source.data(), sorted_, static_cast<saidx_t>(source.size())) != 0) {
             throw std::bad_alloc();
         }
-        filterBits_ = BitsFor(source.size() * 8, 16, 30);
-        filter_.assign((std::size_t{1} << filterBits_) / 64, 0);
+        filterBits_ = BitsFor(source.size() * 4, 16, 30);
+        filterMemory_ = std::make_unique<WorkMemory>((std::size_t{1} << filterBits_) / 8);
+        filter_ = static_cast<std::uint64_t*>(filterMemory_->data());
         for (std::size_t i = 0; i + kGram <= source.size(); ++i) {
             const std::uint32_t h = GramHash(source.data() + i, filterBits_);
             filter_[h / 64] |= std::uint64_t{1} << (h % 64);
@@ -98,7 +101,7 @@ class SourceIndex {
     // The longest match of `text` in the source; among equally long ones
     // near the suffix array's best, the one nearest `near`.
     Match Find(ByteSpan text, std::uint64_t near) const {
-        if (text.size() < kGram || sorted_.empty()) {
+        if (text.size() < kGram || sorted_ == nullptr) {
             return {};
         }
         const std::uint32_t h = GramHash(text.data(), filterBits_);
@@ -155,8 +158,10 @@ class SourceIndex {
 
   private:
     ByteSpan source_;
-    std::vector<saidx_t> sorted_;
-    std::vector<std::uint64_t> filter_;
+    std::unique_ptr<WorkMemory> sortedMemory_;
+    saidx_t* sorted_ = nullptr;  // source.size() entries
+    std::unique_ptr<WorkMemory> filterMemory_;
+    std::uint64_t* filter_ = nullptr;  // 2^filterBits_ bits
     int filterBits_ = 16;
 };
 
@@ -166,12 +171,13 @@ class TargetIndex {
   public:
     explicit TargetIndex(ByteSpan target)
         : target_(target),
-          bits_(BitsFor(target.size(), 10, 20)),
-          table_(std::size_t{1} << bits_, kEmpty) {}
+          bits_(BitsFor(target.size(), 10, 17)),
+          memory_((std::size_t{1} << bits_) * sizeof(std::uint32_t)),
+          table_(static_cast<std::uint32_t*>(memory_.data())) {}
 
     void Insert(std::size_t at) {
         if (at + kGram <= target_.size()) {
-            table_[GramHash(target_.data() + at, bits_)] = static_cast<std::uint32_t>(at);
+            table_[GramHash(target_.data() + at, bits_)] = static_cast<std::uint32_t>(at + 1);
         }
     }
 
@@ -180,19 +186,20 @@ class TargetIndex {
         if (at + kGram > target_.size()) {
             return {};
         }
-        const std::uint32_t from = table_[GramHash(target_.data() + at, bits_)];
-        if (from == kEmpty || from >= at) {
+        const std::uint32_t entry = table_[GramHash(target_.data() + at, bits_)];
+        if (entry == 0 || entry - 1 >= at) {
             return {};
         }
+        const std::size_t from = entry - 1;
         return {from,
                 CommonPrefix(target_.data() + from, target_.data() + at, target_.size() - at)};
     }
 
   private:
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
     ByteSpan target_;
     int bits_;
-    std::vector<std::uint32_t> table_;
+    WorkMemory memory_;
+    std::uint32_t* table_;  // position + 1 by sequence; 0 for none
 };
 
 struct Choice {

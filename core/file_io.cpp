@@ -1,16 +1,19 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tarvik::core {
@@ -741,6 +744,99 @@ Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content
         ::fsync(dirFd.get());
     }
     return Error::None;
+}
+
+Result<FileView> FileView::Open(const fs::path& path) {
+    Fd fd;
+    std::uint64_t length = 0;
+    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
+        return e;
+    }
+    FileView view;
+    if (length > 0 && length <= SIZE_MAX / 2) {
+        void* map =
+            ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+        if (map != MAP_FAILED) {
+            ::madvise(map, static_cast<std::size_t>(length), MADV_SEQUENTIAL);
+            view.map_ = map;
+            view.mapSize_ = static_cast<std::size_t>(length);
+            return view;
+        }
+    }
+    // Empty files, and file systems that cannot map. The caller holds the
+    // file to its own limit.
+    auto bytes = ReadAll(path, UINT64_MAX);
+    if (!bytes) {
+        return bytes.error();
+    }
+    view.copy_ = std::move(bytes.value());
+    return view;
+}
+
+FileView::FileView(FileView&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)),
+      mapSize_(std::exchange(other.mapSize_, 0)),
+      copy_(std::move(other.copy_)) {}
+
+FileView& FileView::operator=(FileView&& other) noexcept {
+    if (this != &other) {
+        if (map_ != nullptr) {
+            ::munmap(map_, mapSize_);
+        }
+        map_ = std::exchange(other.map_, nullptr);
+        mapSize_ = std::exchange(other.mapSize_, 0);
+        copy_ = std::move(other.copy_);
+    }
+    return *this;
+}
+
+FileView::~FileView() {
+    if (map_ != nullptr) {
+        ::munmap(map_, mapSize_);
+    }
+}
+
+std::span<const std::uint8_t> FileView::bytes() const {
+    if (map_ != nullptr) {
+        return {static_cast<const std::uint8_t*>(map_), mapSize_};
+    }
+    return copy_;
+}
+
+WorkMemory::WorkMemory(std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes == 0) {
+        return;
+    }
+    if (bytes > SIZE_MAX - 2 * kHugePage) {
+        throw std::bad_alloc();
+    }
+    // Mapped larger by one huge page so that an aligned stretch fits; the
+    // unaligned ends go back at once.
+    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t mapped = size + kHugePage;
+    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(map);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t head = aligned - start;
+    if (head > 0) {
+        ::munmap(map, head);
+    }
+    if (mapped - head > size) {
+        ::munmap(reinterpret_cast<void*>(aligned + size), mapped - head - size);
+    }
+    data_ = reinterpret_cast<void*>(aligned);
+    size_ = size;
+    ::madvise(data_, size_, MADV_HUGEPAGE);  // a hint: without it the memory works the same
+}
+
+WorkMemory::~WorkMemory() {
+    if (data_ != nullptr) {
+        ::munmap(data_, size_);
+    }
 }
 
 }  // namespace tarvik::core

@@ -30,6 +30,43 @@ Result<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t offset, st
 // before any memory is taken for it; OutOfMemory when the memory is not there.
 Result<Bytes> ReadAll(const std::filesystem::path& path, std::uint64_t limit = kMaxHeldLength);
 
+// A whole regular file's bytes for reading: mapped into memory where the
+// file system allows (nothing copied, pages read as they are used), read
+// into memory otherwise. For large inputs that are only read; another
+// program cutting the file short while it is mapped would stop this one.
+class FileView {
+  public:
+    static Result<FileView> Open(const std::filesystem::path& path);
+    FileView() = default;
+    FileView(FileView&& other) noexcept;
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView();
+    std::span<const std::uint8_t> bytes() const;
+
+  private:
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    Bytes copy_;
+};
+
+// Zeroed working memory for large arrays, backed by huge pages where the
+// system offers them, so that its first use costs a few page faults rather
+// than one per 4 KiB. Throws std::bad_alloc when there is no memory.
+class WorkMemory {
+  public:
+    explicit WorkMemory(std::size_t bytes);
+    WorkMemory(const WorkMemory&) = delete;
+    WorkMemory& operator=(const WorkMemory&) = delete;
+    ~WorkMemory();
+    void* data() const { return data_; }
+
+  private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Writes `data` at `offset` of an existing file, opened for writing without
 // truncation; a write past the end extends the file (the gap reads as zero).
 Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,

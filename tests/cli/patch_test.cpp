@@ -398,6 +398,13 @@ const std::vector<Case>& Cases() {
          2,
          {},
          {"game.gb: Unable to apply Patch to ROM: the patch none.bps: no such file"}},
+        {"output_folder_missing",
+         {{"game.gb", kGame}, {"p.bps", kPatch}},
+         {"patch", "apply", "-o", "no/new.gb", "p.bps", "game.gb"},
+         "",
+         2,
+         {},
+         {"no/new.gb: Unable to apply BPS Patch to ROM: the file cannot be made there"}},
         {"missing_image",
          {{"p.bps", kPatch}},
          {"patch", "apply", "p.bps", "none.gb"},
@@ -559,6 +566,33 @@ TEST_P(CliPatch, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliPatch, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+// Patch files larger than their format can need are refused unread; an IPS
+// patch's records are all held in memory.
+TEST(CliPatchLimits, OversizedPatchFilesAreRefusedUnread) {
+    const struct {
+        const char* what;
+        std::string magic;
+        std::uint64_t size;
+        std::string errHas;
+    } cases[] = {
+        {"IPS over 32 MiB", "PATCH", (std::uint64_t{32} << 20) + 1, "larger than 32 MiB"},
+        {"BPS over 512 MiB", "BPS1", (std::uint64_t{512} << 20) + 1, "larger than 512 MiB"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "game.gb", kGame);
+        WriteFile(dir / "big.patch", Bytes(c.magic.begin(), c.magic.end()));
+        fs::resize_file(dir / "big.patch", c.size);  // sparse: nothing to read
+        for (const auto& args : {std::vector<std::string>{"patch", "apply", "big.patch", "game.gb"},
+                                 std::vector<std::string>{"patch", "info", "big.patch"}}) {
+            const CliRun run = RunCliInProcess(dir.path(), args);
+            EXPECT_EQ(run.status, 2) << c.what;
+            EXPECT_NE(run.err.find(c.errHas), std::string::npos) << c.what << ": " << run.err;
+        }
+        EXPECT_TRUE(ReadFile(dir / "game.gb") == kGame);
+    }
+}
 
 // A failed write leaves the image as it was and no file beside it.
 TEST(CliPatchWrite, FailuresLeaveEverythingAsItWas) {
