@@ -175,7 +175,7 @@ core::Status WriteResult(const PatchApplyArgs& args, const core::Bytes& result) 
     if (args.output) {
         return core::CreateNewFile(*args.output, result);
     }
-    return core::ReplaceFile(args.image, result);
+    return core::RewriteFile(args.image, result);
 }
 
 }  // namespace

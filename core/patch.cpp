@@ -209,7 +209,10 @@ Result<PatchApplied> ApplyPatch(const ParsedPatch& parsed, ByteSpan patch, ByteS
     if (const auto* ips = std::get_if<IpsPatch>(&parsed)) {
         PatchApplied applied;
         applied.result.assign(image.begin(), image.end());
-        ApplyIps(*ips, patch, applied.result);
+        // IPS offsets reach 16 MiB and a bit, well inside what the core holds.
+        if (auto grown = ApplyIps(*ips, patch, applied.result); !grown) {
+            return grown.error();
+        }
         if (ips->truncateTo) {
             // The extension only cuts; a result it would lengthen is not what the patch meant.
             if (*ips->truncateTo > applied.result.size()) {
