@@ -1005,4 +1005,8 @@ QIcon AppIcon() {
     return icon;
 }
 
+QPixmap CachedPicture(const QString& key, QSize size, const std::function<void(QPainter&)>& draw) {
+    return Cached(QStringLiteral("picture/") + key, size, draw);
+}
+
 }  // namespace tarvik::art

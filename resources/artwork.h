@@ -5,6 +5,8 @@
 // their own backgrounds from the same pieces.
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QCursor>
 #include <QFont>
@@ -84,5 +86,10 @@ enum class Figure {
     Cartridge,  // a cartridge with a face and a thumbs-up
 };
 void DrawCartoonFigure(QPainter& painter, const QRect& rect, Figure variant);
+
+// A picture of `size` drawn once per run by `draw` and kept under `key` (a
+// key names one picture: include everything the drawing depends on). The
+// painter starts on a transparent picture with antialiasing on.
+QPixmap CachedPicture(const QString& key, QSize size, const std::function<void(QPainter&)>& draw);
 
 }  // namespace tarvik::art

@@ -5,8 +5,10 @@
 #   scripts/screenshot.sh [-B BUILD_DIR] [-o OUT_DIR] [NAME...]
 #
 # NAME is one of
-#   Warning Error Question LogDir Greetings MainBackground WindowBackground
-#   Sheet CheckS                                (drawn by tarvik_gallery)
+#   Warning Error Question LogDir Greetings Help HelpTopics About
+#   MainBackground WindowBackground Sheet CheckS
+#                                               (drawn by tarvik_gallery;
+#                                                HelpTopics writes HelpTopic1..8)
 #   Main                                        (the program itself, app/tarvik)
 # and defaults to all of them. BUILD_DIR defaults to build/debug (configured
 # when missing); OUT_DIR defaults to build/screenshots. Each picture is written
@@ -33,14 +35,14 @@ done
 shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
-    NAMES=(Warning Error Question LogDir Greetings MainBackground WindowBackground Sheet CheckS Main)
+    NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS Main)
 fi
 
 GALLERY_NAMES=()
 PROGRAM_NAMES=()
 for name in "${NAMES[@]}"; do
     case "$name" in
-        Warning | Error | Question | LogDir | Greetings | MainBackground | WindowBackground | Sheet | CheckS) GALLERY_NAMES+=("$name") ;;
+        Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | Sheet | CheckS) GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;
     esac

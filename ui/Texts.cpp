@@ -103,4 +103,37 @@ QStringList UnableTo(const QString& first) {
 
 }  // namespace tools
 
+namespace about {
+
+QStringList Credits() {
+    return {ProductName() + QLatin1Char(' ') + FromBranding(catalogue::branding::kFooterCredit),
+            QStringLiteral("Programmed by the ") + FromBranding(catalogue::branding::kMaker) +
+                QStringLiteral(" code crew"),
+            QStringLiteral("Designed by the ") + FromBranding(catalogue::branding::kMaker) +
+                QStringLiteral(" art squad"),
+            QStringLiteral("Laid out pixel by pixel by the whole gang")};
+}
+
+QString MailUrl() {
+    return QStringLiteral("mailto:") + Email();
+}
+
+QString WebTooltip() {
+    return QLatin1Char(' ') + WebPage() + QLatin1Char(' ');
+}
+
+QString MailTooltip() {
+    return QLatin1Char(' ') + MailUrl() + QLatin1Char(' ');
+}
+
+QStringList UnableToOpenWebPage() {
+    return {QStringLiteral("Unable to open the web page ") + WebPage()};
+}
+
+QStringList UnableToOpenMail() {
+    return {QStringLiteral("Unable to open a new e-mail to ") + Email()};
+}
+
+}  // namespace about
+
 }  // namespace tarvik::ui::texts

@@ -155,4 +155,24 @@ inline const QString kStatusCaption = QStringLiteral("Tarvik - CheckSum");
 inline const QString kUnableToRepair = QStringLiteral("Unable to Repair Checksum");
 }  // namespace checks
 
+// --- About window ------------------------------------------------------------------
+namespace about {
+inline const QString kCaption = QStringLiteral("Tarvik - About");
+inline const ButtonText kCommand8{QStringLiteral("Close"), QStringLiteral(" Close About ")};
+// The picture's credit lines: the dated line naming the maker, then who
+// programmed, designed and laid out the program.
+QStringList Credits();
+inline const QString kWebHeading = QStringLiteral("On the Web");
+inline const QString kMailHeading = QStringLiteral("E-Mail");
+// The links: their accessible names, the e-mail address and the tooltips.
+inline const QString kImage1 = QStringLiteral("Web page");
+inline const QString kImage3 = QStringLiteral("E-mail");
+QString MailUrl();      // "mailto:" followed by the maker's e-mail address
+QString WebTooltip();   // the web page address with a space before and after
+QString MailTooltip();  // the mailto address with a space before and after
+// The Error window's line when the desktop opened nothing.
+QStringList UnableToOpenWebPage();
+QStringList UnableToOpenMail();
+}  // namespace about
+
 }  // namespace tarvik::ui::texts

@@ -86,9 +86,6 @@ DropMenus::DropMenus(Session& session, QWidget* parent)
         NewTitle(AboutTarvik, QStringLiteral("menutarvikmainmenu"), text::Menutarvikmainmenu());
     TarvikHelp = NewItem(AboutTarvik, QStringLiteral("TarvikHelp"), text::kTarvikHelp);
     AboutScrn = NewItem(AboutTarvik, QStringLiteral("AboutScrn"), text::kAboutScrn);
-    // The help and About windows are not part of the program yet.
-    TarvikHelp->setEnabled(false);
-    AboutScrn->setEnabled(false);
 }
 
 QAction* DropMenus::sortItem(catalogue::SortKey method) const {

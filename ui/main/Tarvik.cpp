@@ -32,6 +32,8 @@
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
+#include "ui/help/About.h"
+#include "ui/help/Help.h"
 #include "ui/main/DirList.h"
 #include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
@@ -365,6 +367,10 @@ void Tarvik::connectControls() {
     connect(dropMenus_->mnugotodefaultdir, &QAction::triggered, this,
             &Tarvik::mnugotodefaultdir_Click);
     connect(dropMenus_->mnutrueroms, &QAction::triggered, this, &Tarvik::mnutrueroms_Click);
+    connect(dropMenus_->TarvikHelp, &QAction::triggered, this,
+            [this] { commands_.window<Help>().start(); });
+    connect(dropMenus_->AboutScrn, &QAction::triggered, this,
+            [this] { commands_.window<About>().start(); });
 }
 
 // --- Start-up and navigation -------------------------------------------------

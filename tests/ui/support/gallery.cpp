@@ -1,7 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
-// Names: Warning Error Question LogDir Greetings MainBackground WindowBackground
-// Sheet CheckS (default: these) and
+// Names: Warning Error Question LogDir Greetings Help HelpTopics About
+// MainBackground WindowBackground Sheet CheckS (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -24,6 +24,8 @@
 #include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
+#include "ui/help/About.h"
+#include "ui/help/Help.h"
 #include "ui/tools/CheckS.h"
 
 using namespace tarvik;
@@ -117,6 +119,26 @@ bool ShootTool(const QString& dir, const QString& name) {
     return Save(Shoot(window), dir, name);
 }
 
+// The help window: as it first opens, or with `topic` shown.
+bool ShootHelp(const QString& dir, const QString& name, int topic) {
+    ui::testing::WindowTestBed bed(QDir::tempPath().toStdString());
+    auto& help = bed.commands.window<ui::Help>();
+    if (topic >= 0) {
+        help.showTopic(static_cast<std::size_t>(topic));
+    }
+    help.start();
+    return Save(Shoot(help), dir, name);
+}
+
+// Every topic's text, each in a picture of its own (HelpTopic1 ... HelpTopic8).
+bool ShootHelpTopics(const QString& dir) {
+    bool saved = true;
+    for (int i = 0; i < 8; ++i) {
+        saved = ShootHelp(dir, QStringLiteral("HelpTopic%1").arg(i + 1), i) && saved;
+    }
+    return saved;
+}
+
 // Everything small on one sheet: buttons in their states, glyphs, cursors,
 // figures and the icon, on the back colour and on white.
 bool ShootSheet(const QString& dir) {
@@ -186,15 +208,12 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"),
-                 QStringLiteral("Error"),
-                 QStringLiteral("Question"),
-                 QStringLiteral("LogDir"),
-                 QStringLiteral("Greetings"),
-                 QStringLiteral("MainBackground"),
-                 QStringLiteral("WindowBackground"),
-                 QStringLiteral("Sheet"),
-                 QStringLiteral("CheckS")};
+        names = {QStringLiteral("Warning"),        QStringLiteral("Error"),
+                 QStringLiteral("Question"),       QStringLiteral("LogDir"),
+                 QStringLiteral("Greetings"),      QStringLiteral("Help"),
+                 QStringLiteral("HelpTopics"),     QStringLiteral("About"),
+                 QStringLiteral("MainBackground"), QStringLiteral("WindowBackground"),
+                 QStringLiteral("Sheet"),          QStringLiteral("CheckS")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -223,6 +242,10 @@ int main(int argc, char** argv) {
              window.show();
              return Save(Shoot(window), dir, QStringLiteral("Greetings"));
          }},
+        {QStringLiteral("Help"), [&] { return ShootHelp(dir, QStringLiteral("Help"), -1); }},
+        {QStringLiteral("HelpTopics"), [&] { return ShootHelpTopics(dir); }},
+        {QStringLiteral("About"),
+         [&] { return ShootTool<ui::About>(dir, QStringLiteral("About")); }},
         {QStringLiteral("MainBackground"),
          [&] { return Save(art::MainBackground(), dir, QStringLiteral("MainBackground")); }},
         {QStringLiteral("Sheet"), [&] { return ShootSheet(dir); }},

@@ -1,0 +1,45 @@
+// The main window over a folder, for tests of the windows it opens and of
+// what they do to its controls: a WindowTestBed whose main window is real,
+// started in the folder, with the folder's files listed. Header only: a test
+// that includes it links tarvik_ui_main.
+//
+//     ProgramBed bed(dir.path());
+//     bed.main->List1->setCurrentRow(0);           // select as a click does
+//     bed.main->dropMenus().AboutScrn->trigger();  // open About from the logo menu
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include <QDir>
+#include <QStringList>
+
+#include "WindowTestBed.h"
+#include "ui/Texts.h"
+#include "ui/dialogs/PictureButton.h"
+#include "ui/main/DirList.h"
+#include "ui/main/DriveList.h"
+#include "ui/main/FileList.h"
+#include "ui/main/Tarvik.h"
+
+namespace tarvik::ui::testing {
+
+struct ProgramBed : WindowTestBed {
+    explicit ProgramBed(const std::filesystem::path& folder) : WindowTestBed(folder) {
+        QDir::setCurrent(FromFsPath(folder));
+        main = std::make_unique<Tarvik>(session, commands, QStringList{});
+        main->setWindowTitle(texts::VersionCaption());  // as the start-up sets it
+        main->Log_Files();
+    }
+    // The main window's controls that a tool's lock turns off: navigation
+    // and the file commands.
+    QList<QWidget*> lockedControls() const {
+        return {main->Drive1,   main->Dir1,     main->List1,   main->Command1,
+                main->Command2, main->Command3, main->Command4};
+    }
+
+    // Goes before the bed's command state, which it reaches when it closes.
+    std::unique_ptr<Tarvik> main;
+};
+
+}  // namespace tarvik::ui::testing
