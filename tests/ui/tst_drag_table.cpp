@@ -17,6 +17,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/tools/CheckS.h"
 
 using tarvik::test::TempDir;
 using tarvik::ui::testing::ProgramBed;
@@ -91,6 +92,7 @@ class DragTableTest : public QObject {
         QTest::newRow("v0ez1") << QStringList{"", "Image2", "Image3"} << QStringList{};
         QTest::newRow("Help") << QStringList{"", "Label1"} << QStringList{"Command1", "Command2"};
         QTest::newRow("About") << QStringList{""} << QStringList{"Command8", "Image1", "Image3"};
+        QTest::newRow("CheckS") << QStringList{""} << QStringList{"Command1", "Command2"};
     }
     void places() {
         QFETCH(QStringList, places);
@@ -129,6 +131,9 @@ class DragTableTest : public QObject {
         } else if (form == "About") {
             bed.commands.window<tarvik::ui::About>().start();
             window = &bed.commands.window<tarvik::ui::About>();
+        } else if (form == "CheckS") {
+            bed.commands.window<tarvik::ui::CheckS>().start();
+            window = &bed.commands.window<tarvik::ui::CheckS>();
         }
         QVERIFY2(window != nullptr, qPrintable(form));
         QCOMPARE(window->objectName(), form);
