@@ -720,13 +720,11 @@ void RunRepair(const fs::path& file, bool copierHeader, bool pad, bool fixChecks
         rep.Fail(file, Message(kLogoFailed, Reason(length.error(), file)), kExitFailure);
         return;
     }
-    // The windowed program offers the repair only for files its list shows
-    // with the filter off; smaller files are not images a repair could save,
-    // and writing the logo would lengthen them.
-    if (*length < catalogue::kMinListedLength) {
+    // The core's rule, checked before any other step.
+    if (*length < core::kMinRepairLength) {
         rep.Fail(file,
                  Message(kLogoFailed, "the file is shorter than " +
-                                          std::to_string(catalogue::kMinListedLength) + " bytes"),
+                                          std::to_string(core::kMinRepairLength) + " bytes"),
                  kExitFailure);
         return;
     }

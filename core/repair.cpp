@@ -6,9 +6,15 @@
 namespace tarvik::core {
 
 Status WriteBootLogo(const std::filesystem::path& path, bool copierHeader) {
+    auto length = FileLength(path);
+    if (!length) {
+        return length.error();
+    }
+    if (*length < kMinRepairLength) {
+        return Error::FileTooShort;
+    }
     const std::uint64_t at = (copierHeader ? kCopierHeaderSize : 0u) + offsets::kLogo;
-    // A file whose logo is already right is not touched; one that ends inside
-    // the logo area is extended up to its last logo byte.
+    // A file whose logo is already right is not touched.
     return WriteChangedAt(path, at, kBootLogo);
 }
 

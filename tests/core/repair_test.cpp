@@ -46,6 +46,32 @@ TEST(WriteBootLogo, LeavesACorrectLogoUnwritten) {
     EXPECT_FALSE(test::WasWritten(dir / "a.gb"));
 }
 
+// The one rule the command line and the windows share: files under 20,480
+// bytes are refused and left as they are, whatever their logo area holds.
+TEST(WriteBootLogo, RefusesAFileTooShortForARepair) {
+    const struct {
+        std::size_t length;
+        bool copierHeader;
+        Error expected;
+    } cases[] = {
+        {0, false, Error::FileTooShort},
+        {0x134, false, Error::FileTooShort},
+        {kMinRepairLength - 1, false, Error::FileTooShort},
+        {kMinRepairLength - 1, true, Error::FileTooShort},
+        {kMinRepairLength, false, Error::None},
+        {kMinRepairLength, true, Error::None},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const Bytes file(c.length, 0x41);
+        test::WriteFile(dir / "a.gb", file);
+        EXPECT_EQ(WriteBootLogo(dir / "a.gb", c.copierHeader), c.expected) << c.length;
+        const Bytes after = test::ReadFile(dir / "a.gb");
+        EXPECT_EQ(after.size(), file.size()) << c.length;
+        EXPECT_EQ(after == file, c.expected != Error::None) << c.length;
+    }
+}
+
 TEST(WriteBootLogo, ReportsAFileThatCannotBeWritten) {
     test::TempDir dir;
     EXPECT_EQ(WriteBootLogo(dir / "missing.gb", false), Error::OpenFailed);
