@@ -14,4 +14,16 @@ void ProgramWindow::showInFront() {
     activateWindow();
 }
 
+void ProgramWindow::returnToMain() {
+    QWidget* main = commands_.windows().find(QStringLiteral("Tarvik"));
+    if (main == nullptr) {
+        return;
+    }
+    main->setEnabled(true);
+    if (!main->isVisible()) {
+        main->show();
+    }
+    main->activateWindow();
+}
+
 }  // namespace tarvik::ui

@@ -41,6 +41,10 @@ class ProgramWindow : public FramelessWindow {
     // first time).
     void showInFront();
 
+    // What a tool window does when it lets go of the main window: enables it
+    // as a whole, shows it when it is not visible and gives it the focus.
+    void returnToMain();
+
   protected:
     ProgramWindow(Session& session, Commands& commands, const QString& formName,
                   const QString& caption, QSize size, Qt::WindowType type = Qt::Window);

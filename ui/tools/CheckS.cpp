@@ -69,23 +69,11 @@ void CheckS::Command1_Click() {
 void CheckS::Command2_Click() {
     commands().TarvikOn(true);
     hide();
-    backToMain();
+    returnToMain();
 }
 
 void CheckS::cancelAction() {
     Command2_Click();
-}
-
-void CheckS::backToMain() {
-    QWidget* main = MainWindow(commands());
-    if (main == nullptr) {
-        return;
-    }
-    main->setEnabled(true);
-    if (!main->isVisible()) {
-        main->show();
-    }
-    main->activateWindow();
 }
 
 void CheckS::Do_CkSum() {
@@ -120,7 +108,7 @@ void CheckS::Do_CkSum() {
             status.DoBar(total, total);
         }
         status.finish();
-        backToMain();
+        returnToMain();
         GiveFocusBack(hadFocus, nullptr);
         if (!repaired) {
             failure = texts::tools::UnableTo(texts::checks::kUnableToRepair);
@@ -131,7 +119,7 @@ void CheckS::Do_CkSum() {
         if (LogDir* status = commands().existingLogDir()) {
             status->hide();
         }
-        backToMain();
+        returnToMain();
     }
     commands().TarvikOn(true);
     session().markPanelStale();

@@ -38,8 +38,6 @@ class CheckS : public ProgramWindow {
   private:
     void Command1_Click();
     void Command2_Click();
-    // Enables the main window, shows it when hidden and gives it the focus.
-    void backToMain();
 
     bool placed_ = false;
 };
