@@ -73,4 +73,21 @@ QPixmap CheckSBackground(const QString& title, const QString& paragraph) {
                 });
 }
 
+QPixmap AddRemoveBackground(const QString& title) {
+    const QSize size(458, 197);
+    return Kept(QStringLiteral("AddRemove/") + title, size, [&](QPainter& p) {
+        DrawMarble(p, QRect(QPoint(), size), 0xADD5u);
+        DrawFaintProductName(p, QRect(70, 0, 330, 80), 96);
+        DrawMetallicTitle(p, QRect(72, 8, 310, 72), title, 54);
+        DrawCartoonFigure(p, QRect(386, 6, 62, 84), Figure::Console);
+        DrawCartoonFigure(p, QRect(8, 10, 56, 76), Figure::Cartridge);
+        // The two rows: a caption well and a value well each.
+        for (const int y : {99, 123}) {
+            DrawBevelFrame(p, QRect(17, y - 1, 101, 19), 2);
+            DrawBevelFrame(p, QRect(122, y - 1, 318, 19), 2);
+        }
+        DrawWindowEdge(p, size);
+    });
+}
+
 }  // namespace tarvik::art

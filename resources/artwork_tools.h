@@ -13,4 +13,9 @@ namespace tarvik::art {
 // figure, and `paragraph` in a framed well above the Yes and No buttons.
 QPixmap CheckSBackground(const QString& title, const QString& paragraph);
 
+// The copier header window, 458 x 197: the title `title` in large metallic
+// letters beside the product name, the console figure, and two framed rows
+// (caption and value) at y = 99 and y = 123 for the window's labels.
+QPixmap AddRemoveBackground(const QString& title);
+
 }  // namespace tarvik::art

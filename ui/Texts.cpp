@@ -136,4 +136,20 @@ QStringList UnableToOpenMail() {
 
 }  // namespace about
 
+namespace nameeditor {
+
+QString LimitReached(int limit) {
+    return QStringLiteral("Maximum GameName Length (%1) Reached").arg(limit);
+}
+
+QString LimitTitle(const QString& file, const QString& name) {
+    return QStringLiteral("File: ") + file + QStringLiteral(" (Name: ") + name + QLatin1Char(')');
+}
+
+QString CharacterRefused(const QString& character) {
+    return QStringLiteral("A GameName can't hold the character \"%1\"").arg(character);
+}
+
+}  // namespace nameeditor
+
 }  // namespace tarvik::ui::texts

@@ -57,6 +57,7 @@ inline const ButtonText kNameCancel{QStringLiteral("Cancel"),
 inline const QString kDrive1 = QStringLiteral("Drive");
 inline const QString kDir1 = QStringLiteral("Directory");
 inline const QString kList1 = QStringLiteral("Files");
+inline const QString kTextName = QStringLiteral("Game Name");
 inline const QString kText1 = QStringLiteral("Text1");
 
 // The panel: its heading and the caption of each line, by label number.
@@ -174,5 +175,58 @@ QString MailTooltip();  // the mailto address with a space before and after
 QStringList UnableToOpenWebPage();
 QStringList UnableToOpenMail();
 }  // namespace about
+
+// --- The copier header window (AddRemove) and padding ----------------------------
+namespace addremove {
+inline const QString kCaption = QStringLiteral("Tarvik - Add/Remove Smart Cart Header");
+inline const QString kCaptionIdle = QStringLiteral("Add/Remove Smart Cart Header");
+inline const QString kCaptionAdding =
+    QStringLiteral("Add/Remove Smart Cart Header - Adding Header, Please Wait");
+inline const QString kCaptionRemoving =
+    QStringLiteral("Add/Remove Smart Cart Header - Removing Header, Please Wait");
+inline const QString kCaptionPadding =
+    QStringLiteral("Add/Remove Smart Cart Header - Padding GameBoy Rom Image");
+inline const QString kTitle = QStringLiteral("Add/Remove");  // lettering of the picture
+inline const QString kLabel1 = QStringLiteral("Current File");
+inline const QString kLabel3 = QStringLiteral("Smart Cart Header");
+inline const ButtonText kCommand1{QStringLiteral("Add Smart Cart Header"), QString()};
+inline const ButtonText kCommand2{QStringLiteral("Remove Smart Cart Header"), QString()};
+inline const ButtonText kCommand3{QStringLiteral("Cancel"), QString()};
+inline const QString kUnableToAdd = QStringLiteral("Unable to Add Header to ROM");
+// This message's hint lines are five spaces in, unlike the others.
+inline const QStringList kUnableToRemove = {
+    QStringLiteral("Unable to Remove Header from ROM"),
+    QStringLiteral("     1. Make sure ROM isn't Read Only"),
+    QStringLiteral("     2. Make sure ROM isn't open in another program")};
+inline const QString kPadQuestion = QStringLiteral("Copier Image incorrect, Pad image?");
+inline const QString kUnableToPad = QStringLiteral("Unable to Pad Rom");
+}  // namespace addremove
+
+// --- The name editor on the main window's panel -------------------------------------
+namespace nameeditor {
+inline const QString kFileIncorrect = QStringLiteral("File is incorrect!");
+inline const QString kFileIncorrectTitle = QStringLiteral("Error...");
+QString LimitReached(int limit);  // "Maximum GameName Length (16) Reached"
+// "File: " + the file's name + " (Name: " + the name typed so far + ")"
+QString LimitTitle(const QString& file, const QString& name);
+// A character that the header's character set cannot store.
+QString CharacterRefused(const QString& character);
+inline const QString kUnableToRename = QStringLiteral("Unable to rename internal ROM name");
+}  // namespace nameeditor
+
+// --- Attempt repair ------------------------------------------------------------------
+// The lines of a standard box are parted by the platform's line break.
+namespace repair {
+inline const QString kTitle = QStringLiteral("Attempt a ROM Repair - Warning");
+inline const QString kContinue = QStringLiteral(
+    "This option will modifiy Bytes in this file that could\n"
+    "damage a Non-Gameboy Rom, Continue with Repair?");
+inline const QString kHeaderQuestion = QStringLiteral(
+    "This option can't be detected, so please tell me...\n"
+    "Does this file have a header?");
+inline const QString kUnableToRepair = QStringLiteral("Unable to Repair ROM");
+inline const QString kTooShortHint =
+    QStringLiteral("      The file is too short to be a Gameboy ROM");
+}  // namespace repair
 
 }  // namespace tarvik::ui::texts

@@ -39,7 +39,10 @@
 #include "ui/main/DropMenus.h"
 #include "ui/main/FileList.h"
 #include "ui/main/Settings.h"
+#include "ui/tools/AddRemove.h"
+#include "ui/tools/AttemptRepair.h"
 #include "ui/tools/CheckS.h"
+#include "ui/tools/NameEditor.h"
 
 namespace tarvik::ui {
 namespace {
@@ -281,21 +284,22 @@ void Tarvik::buildControls() {
     Image1->setAccessibleDescription(Image1->toolTip());
 
     // The name editor lies over the game name line; it is hidden until a
-    // rename starts.
+    // rename starts (ui/tools/NameEditor).
     TextName = new QLineEdit(this);
     TextName->setObjectName(QStringLiteral("TextName"));
-    TextName->setGeometry(kValueX, 184, 124, 20);
+    TextName->setGeometry(kValueX, 187, 145, 15);
     TextName->setMaxLength(16);
-    TextName->setCursor(art::ArrowCursor());
+    TextName->setFont(art::UiFont(QStringLiteral("Small Fonts"), 6));
+    TextName->setPalette(listColours);
+    TextName->setCursor(Qt::IBeamCursor);
+    TextName->setAccessibleName(text::kTextName);
     TextName->hide();
-    NameOk = new PictureButton(text::kNameOk.caption, text::kNameOk.tooltip, this);
-    NameOk->setObjectName(QStringLiteral("NameOk"));
-    NameOk->setGeometry(kValueX + 126, 184, 26, 20);
+    NameOk = button("NameOk", text::kNameOk, QRect(538, 187, 44, 17));
     NameOk->hide();
-    NameCancel = new PictureButton(text::kNameCancel.caption, text::kNameCancel.tooltip, this);
-    NameCancel->setObjectName(QStringLiteral("NameCancel"));
-    NameCancel->setGeometry(kValueX + 154, 184, 38, 20);
+    NameCancel = button("NameCancel", text::kNameCancel, QRect(538, 205, 44, 17));
     NameCancel->hide();
+    setTabOrder(TextName, NameOk);
+    setTabOrder(NameOk, NameCancel);
 }
 
 void Tarvik::buildPanel() {
@@ -354,8 +358,17 @@ void Tarvik::connectControls() {
     connect(List1, &FileList::emptied, this, [this] { session_.select(QString()); });
     connect(&session_, &Session::panelStale, this, &Tarvik::List1_Click);
 
+    // The tools: the checksum and copier header windows, the name editor and
+    // the attempt repair on this window's controls.
+    auto* names = new NameEditor(session_, commands_,
+                                 {Label(15), TextName, NameOk, NameCancel, Command1}, this);
+    auto* repair = new AttemptRepair(session_, commands_, this);
+    connect(Command1, &QAbstractButton::clicked, names, &NameEditor::Command1_Click);
+    connect(Command2, &QAbstractButton::clicked, this,
+            [this] { commands_.window<AddRemove>().start(); });
     connect(Command4, &QAbstractButton::clicked, this,
             [this] { commands_.window<CheckS>().start(); });
+    connect(Command9, &QAbstractButton::clicked, repair, &AttemptRepair::Command9_Click);
     connect(Command5, &QAbstractButton::clicked, this,
             [this] { dropMenus_->sortmenu->popup(QCursor::pos()); });
     connect(Command6, &QAbstractButton::clicked, this,

@@ -236,8 +236,13 @@ class MainWindowTest : public QObject {
         QTest::newRow("Image1") << "Image1" << QRect(58, 18, 485, 102)
                                 << " Right click on the Tarvik logo for help "
                                 << "Tarvik logo" << true << false;
-        QTest::newRow("TextName") << "TextName" << QRect(390, 184, 124, 20) << ""
-                                  << "" << true << true;
+        QTest::newRow("TextName") << "TextName" << QRect(390, 187, 145, 15) << ""
+                                  << "Game Name" << true << true;
+        QTest::newRow("NameOk") << "NameOk" << QRect(538, 187, 44, 17) << " Save this ROM Name "
+                                << "Save" << true << true;
+        QTest::newRow("NameCancel")
+            << "NameCancel" << QRect(538, 205, 44, 17) << " Cancel ROM Renaming "
+            << "Cancel" << true << true;
     }
     void controlsOfTheWindow() {
         QFETCH(QString, name);

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,8 +55,11 @@ class MessageHand : public QObject {
     }
 
     // The next message is answered with `result` (0: Command1, 1: Command2)
-    // and must come from a window of `kind`.
-    void queue(MessageWindow::Kind kind, int result) { answers_.push_back({kind, result}); }
+    // and must come from a window of `kind`; `before` runs just before the
+    // answer (to spoil the file while the question waits, say).
+    void queue(MessageWindow::Kind kind, int result, std::function<void()> before = {}) {
+        answers_.push_back({kind, result, std::move(before)});
+    }
 
     std::vector<Seen> seen;
     int unexpected = 0;   // messages that found no answer queued
@@ -65,6 +69,7 @@ class MessageHand : public QObject {
     struct Answer {
         MessageWindow::Kind kind;
         int result;
+        std::function<void()> before;
     };
 
     void look() {
@@ -86,6 +91,9 @@ class MessageHand : public QObject {
                     ++wrongWindow;
                 }
                 result = answers_.front().result;
+                if (answers_.front().before) {
+                    answers_.front().before();
+                }
                 answers_.pop_front();
             }
             QTest::mouseClick(result == MessageWindow::kRetry ? window->Command1 : window->Command2,
