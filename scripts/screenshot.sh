@@ -6,7 +6,7 @@
 #
 # NAME is one of
 #   Warning Error Question LogDir Greetings Help HelpTopics About
-#   MainBackground WindowBackground Sheet CheckS
+#   MainBackground WindowBackground Sheet CheckS AddRemove
 #                                               (drawn by tarvik_gallery;
 #                                                HelpTopics writes HelpTopic1..8)
 #   Main                                        (the program itself, app/tarvik)
@@ -35,14 +35,14 @@ done
 shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
-    NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS Main)
+    NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS AddRemove Main)
 fi
 
 GALLERY_NAMES=()
 PROGRAM_NAMES=()
 for name in "${NAMES[@]}"; do
     case "$name" in
-        Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | Sheet | CheckS) GALLERY_NAMES+=("$name") ;;
+        Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | Sheet | CheckS | AddRemove) GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;
     esac

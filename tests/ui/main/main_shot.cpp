@@ -3,12 +3,17 @@
 // With MENU (mnuDir, FileProp, sortmenu, sort, AboutTarvik) that popup menu is
 // open over the window too, with Drive1 the drive list's drop-down, with
 // focus:NAME the control NAME has the keyboard focus, with stopped the scan
-// is run again and stopped from its status window; the picture is then
+// is run again and stopped from its status window, with press:NAME the button
+// NAME is pressed (Command4: the checksum repair asks, Command2: the copier
+// header window opens, Command1: the name editor opens and a new name is
+// typed) and the window it opens is in the picture too; the picture is then
 // taken from the screen, so run it on a real or virtual display (xvfb-run),
 // not the offscreen platform.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
@@ -69,6 +74,24 @@ int main(int argc, char* argv[]) {
         window.activateWindow();
         control->setFocus(Qt::TabFocusReason);
         shootLater(&window);
+        QApplication::exec();
+        return status;
+    }
+    if (const QString what = QString::fromLocal8Bit(argv[4]);
+        what.startsWith(QLatin1String("press:"))) {
+        auto* button = window.findChild<QAbstractButton*>(what.mid(6));
+        if (button == nullptr) {
+            return 2;
+        }
+        window.activateWindow();
+        button->click();
+        QWidget* opened =
+            QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : &window;
+        if (window.TextName->isVisible()) {
+            window.TextName->selectAll();
+            window.TextName->insert(QStringLiteral("MY GAME"));
+        }
+        shootLater(opened);
         QApplication::exec();
         return status;
     }

@@ -1,7 +1,7 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
 // Names: Warning Error Question LogDir Greetings Help HelpTopics About
-// MainBackground WindowBackground Sheet CheckS (default: these) and
+// MainBackground WindowBackground Sheet CheckS AddRemove (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -26,6 +26,7 @@
 #include "ui/dialogs/PictureButton.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
 
 using namespace tarvik;
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
                  QStringLiteral("Greetings"),      QStringLiteral("Help"),
                  QStringLiteral("HelpTopics"),     QStringLiteral("About"),
                  QStringLiteral("MainBackground"), QStringLiteral("WindowBackground"),
-                 QStringLiteral("Sheet"),          QStringLiteral("CheckS")};
+                 QStringLiteral("Sheet"),          QStringLiteral("CheckS"),
+                 QStringLiteral("AddRemove")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -257,6 +259,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("Icons"), [&] { return WriteIcons(dir); }},
         {QStringLiteral("CheckS"),
          [&] { return ShootTool<ui::CheckS>(dir, QStringLiteral("CheckS")); }},
+        {QStringLiteral("AddRemove"),
+         [&] { return ShootTool<ui::AddRemove>(dir, QStringLiteral("AddRemove")); }},
     };
     int failures = 0;
     for (const QString& name : names) {
