@@ -1,5 +1,8 @@
 #include "ui/ProgramWindow.h"
 
+#include "ui/Texts.h"
+#include "ui/dialogs/PictureButton.h"
+
 namespace tarvik::ui {
 
 ProgramWindow::ProgramWindow(Session& session, Commands& commands, const QString& formName,
@@ -14,8 +17,20 @@ void ProgramWindow::showInFront() {
     activateWindow();
 }
 
+PictureButton* ProgramWindow::addButton(const char* name, const texts::ButtonText& text,
+                                        QRect place) {
+    auto* button = new PictureButton(text.caption, text.tooltip, this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    return button;
+}
+
+QWidget* ProgramWindow::mainWindow() const {
+    return commands_.windows().find(QStringLiteral("Tarvik"));
+}
+
 void ProgramWindow::returnToMain() {
-    QWidget* main = commands_.windows().find(QStringLiteral("Tarvik"));
+    QWidget* main = mainWindow();
     if (main == nullptr) {
         return;
     }

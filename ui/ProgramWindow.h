@@ -30,6 +30,11 @@
 
 namespace tarvik::ui {
 
+class PictureButton;
+namespace texts {
+struct ButtonText;
+}
+
 class ProgramWindow : public FramelessWindow {
     Q_OBJECT
 
@@ -41,6 +46,9 @@ class ProgramWindow : public FramelessWindow {
     // first time).
     void showInFront();
 
+    // The main window, once it exists; else null.
+    QWidget* mainWindow() const;
+
     // What a tool window does when it lets go of the main window: enables it
     // as a whole, shows it when it is not visible and gives it the focus.
     void returnToMain();
@@ -48,6 +56,10 @@ class ProgramWindow : public FramelessWindow {
   protected:
     ProgramWindow(Session& session, Commands& commands, const QString& formName,
                   const QString& caption, QSize size, Qt::WindowType type = Qt::Window);
+
+    // A picture button of this window with its object name, its face and
+    // tooltip, at its place.
+    PictureButton* addButton(const char* name, const texts::ButtonText& text, QRect place);
 
   private:
     Session& session_;

@@ -60,15 +60,9 @@ AddRemove::AddRemove(Session& session, Commands& commands)
     Label4->setRoom(311, 311);
     Label6->setRoom(311, 311);
 
-    auto button = [this](const char* name, const texts::ButtonText& text, QRect place) {
-        auto* b = new PictureButton(text.caption, text.tooltip, this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(place);
-        return b;
-    };
-    Command1 = button("Command1", texts::addremove::kCommand1, QRect(16, 152, 177, 25));
-    Command2 = button("Command2", texts::addremove::kCommand2, QRect(200, 152, 177, 25));
-    Command3 = button("Command3", texts::addremove::kCommand3, QRect(384, 152, 57, 25));
+    Command1 = addButton("Command1", texts::addremove::kCommand1, QRect(16, 152, 177, 25));
+    Command2 = addButton("Command2", texts::addremove::kCommand2, QRect(200, 152, 177, 25));
+    Command3 = addButton("Command3", texts::addremove::kCommand3, QRect(384, 152, 57, 25));
     connect(Command1, &QAbstractButton::clicked, this, &AddRemove::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &AddRemove::Command2_Click);
     connect(Command3, &QAbstractButton::clicked, this, &AddRemove::Command3_Click);

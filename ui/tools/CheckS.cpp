@@ -14,10 +14,6 @@ namespace {
 
 constexpr QSize kSize(457, 228);
 
-QWidget* MainWindow(Commands& commands) {
-    return commands.windows().find(QStringLiteral("Tarvik"));
-}
-
 }  // namespace
 
 CheckS::CheckS(Session& session, Commands& commands)
@@ -27,14 +23,8 @@ CheckS::CheckS(Session& session, Commands& commands)
     // The paragraph is part of the picture; screen readers get it here.
     setAccessibleDescription(texts::checks::kExplanation);
 
-    auto button = [this](const char* name, const texts::ButtonText& text, QRect place) {
-        auto* b = new PictureButton(text.caption, text.tooltip, this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(place);
-        return b;
-    };
-    Command1 = button("Command1", texts::checks::kCommand1, QRect(184, 192, 73, 25));
-    Command2 = button("Command2", texts::checks::kCommand2, QRect(297, 192, 73, 25));
+    Command1 = addButton("Command1", texts::checks::kCommand1, QRect(184, 192, 73, 25));
+    Command2 = addButton("Command2", texts::checks::kCommand2, QRect(297, 192, 73, 25));
     connect(Command1, &QAbstractButton::clicked, this, &CheckS::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &CheckS::Command2_Click);
     // Drawn now, so that the first showing does not wait for the marble.
@@ -52,7 +42,7 @@ void CheckS::showEvent(QShowEvent* event) {
     // The first time, over the middle of the main window rather than the screen's.
     if (!placed_) {
         placed_ = true;
-        if (const QWidget* main = MainWindow(commands()); main != nullptr && main->isVisible()) {
+        if (const QWidget* main = mainWindow(); main != nullptr && main->isVisible()) {
             QRect frame(QPoint(), size());
             frame.moveCenter(main->frameGeometry().center());
             move(frame.topLeft());
@@ -89,7 +79,7 @@ void CheckS::Do_CkSum() {
     } else {
         // The whole main window is off while the sum runs, so that no other
         // command can start; its control gets the focus back afterwards.
-        QWidget* main = MainWindow(commands());
+        QWidget* main = mainWindow();
         const QPointer<QWidget> hadFocus = main != nullptr ? main->focusWidget() : nullptr;
         if (main != nullptr) {
             main->setEnabled(false);

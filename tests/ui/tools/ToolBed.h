@@ -28,6 +28,7 @@
 
 #include "WindowTestBed.h"
 #include "core/file_io.h"
+#include "support/rom_builder.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/Settings.h"
@@ -115,6 +116,45 @@ inline void UseTemporarySettings() {
     Settings().setDefaultDir(QString());
 }
 
+// What happens to the selected file between its showing and a tool's action.
+using Spoil = std::function<void(const std::filesystem::path&)>;
+namespace spoil {
+inline Spoil Vanish() {
+    return [](const std::filesystem::path& p) { std::filesystem::remove(p); };
+}
+inline Spoil BecomeDirectory() {
+    return [](const std::filesystem::path& p) {
+        std::filesystem::remove(p);
+        std::filesystem::create_directory(p);
+    };
+}
+// The core's writes fail from now on (ToolBed puts them right at its end).
+inline Spoil FailWrites() {
+    return [](const std::filesystem::path&) { core::test_seam::FailWritesAfter(0); };
+}
+inline Spoil FailReplace() {
+    return [](const std::filesystem::path&) { core::test_seam::FailReplace(true); };
+}
+// Cut to `length` bytes, or grown with zeros.
+inline Spoil Resize(std::size_t length) {
+    return [length](const std::filesystem::path& p) {
+        test::Bytes bytes = test::ReadFile(p);
+        bytes.resize(length, 0);
+        test::WriteFile(p, bytes);
+    };
+}
+inline Spoil Grow(std::size_t by) {
+    return [by](const std::filesystem::path& p) {
+        Resize(static_cast<std::size_t>(std::filesystem::file_size(p)) + by)(p);
+    };
+}
+inline Spoil Replace(test::Bytes content) {
+    return [content = std::move(content)](const std::filesystem::path& p) {
+        test::WriteFile(p, content);
+    };
+}
+}  // namespace spoil
+
 struct ToolBed {
     explicit ToolBed(const std::filesystem::path& folder) : bed(folder) {
         UseTemporarySettings();
@@ -158,3 +198,5 @@ struct ToolBed {
 };
 
 }  // namespace tarvik::ui::testing
+
+Q_DECLARE_METATYPE(tarvik::ui::testing::Spoil)

@@ -20,12 +20,11 @@ using tarvik::test::TempDir;
 using tarvik::ui::AddRemove;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Tool;
+using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
+namespace spoil = tarvik::ui::testing::spoil;
 namespace fs = std::filesystem;
 namespace seam = tarvik::core::test_seam;
-
-using Spoil = std::function<void(const fs::path&)>;
-Q_DECLARE_METATYPE(Spoil)
 
 namespace {
 
@@ -74,6 +73,7 @@ class AddRemoveTest : public QObject {
         QCOMPARE(w.size(), QSize(458, 197));
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(w.isHidden());
+        QVERIFY(t.bed.commands.windows().find(QStringLiteral("AddRemove")) == &w);
         const struct {
             QLabel* label;
             const char* name;
@@ -295,44 +295,27 @@ class AddRemoveTest : public QObject {
         QTest::addColumn<bool>("add");
         QTest::addColumn<Spoil>("spoil");
         QTest::addColumn<QStringList>("lines");
-        const Spoil failWrites = [](const fs::path&) { seam::FailWritesAfter(0); };
-        const Spoil failReplace = [](const fs::path&) { seam::FailReplace(true); };
-        const Spoil vanish = [](const fs::path& p) { fs::remove(p); };
-        const Spoil directory = [](const fs::path& p) {
-            fs::remove(p);
-            fs::create_directory(p);
-        };
         const Bytes bare = Image(65536);
         const Bytes headed = WithHeader(Image(65536), 0);
-        QTest::newRow("add: the write fails") << bare << true << failWrites << kUnableToAdd;
-        QTest::newRow("add: the rename fails") << bare << true << failReplace << kUnableToAdd;
-        QTest::newRow("add: the file vanished") << bare << true << vanish << kUnableToAdd;
+        QTest::newRow("add: the write fails")
+            << bare << true << spoil::FailWrites() << kUnableToAdd;
+        QTest::newRow("add: the rename fails")
+            << bare << true << spoil::FailReplace() << kUnableToAdd;
+        QTest::newRow("add: the file vanished") << bare << true << spoil::Vanish() << kUnableToAdd;
         QTest::newRow("add: the file became a directory")
-            << bare << true << directory << kUnableToAdd;
+            << bare << true << spoil::BecomeDirectory() << kUnableToAdd;
         QTest::newRow("add: a header was added meanwhile")
-            << bare << true << Spoil([](const fs::path& p) {
-                   tarvik::test::WriteFile(p, WithHeader(tarvik::test::ReadFile(p), 0));
-               })
-            << kUnableToAdd;
+            << bare << true << spoil::Replace(WithHeader(bare, 0)) << kUnableToAdd;
         QTest::newRow("add: the length fits no image now")
-            << bare << true << Spoil([](const fs::path& p) {
-                   Bytes b = tarvik::test::ReadFile(p);
-                   b.resize(b.size() + 100, 0);
-                   tarvik::test::WriteFile(p, b);
-               })
-            << kUnableToAdd;
+            << bare << true << spoil::Grow(100) << kUnableToAdd;
         QTest::newRow("remove: the write fails")
-            << headed << false << failWrites << kUnableToRemove;
+            << headed << false << spoil::FailWrites() << kUnableToRemove;
         QTest::newRow("remove: the rename fails")
-            << headed << false << failReplace << kUnableToRemove;
-        QTest::newRow("remove: the file vanished") << headed << false << vanish << kUnableToRemove;
+            << headed << false << spoil::FailReplace() << kUnableToRemove;
+        QTest::newRow("remove: the file vanished")
+            << headed << false << spoil::Vanish() << kUnableToRemove;
         QTest::newRow("remove: the header went meanwhile")
-            << headed << false << Spoil([](const fs::path& p) {
-                   Bytes b = tarvik::test::ReadFile(p);
-                   b.erase(b.begin(), b.begin() + 512);
-                   tarvik::test::WriteFile(p, b);
-               })
-            << kUnableToRemove;
+            << headed << false << spoil::Replace(Image(65536)) << kUnableToRemove;
     }
     void failures() {
         QFETCH(Bytes, file);

@@ -18,12 +18,11 @@ using tarvik::test::Bytes;
 using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
+namespace spoil = tarvik::ui::testing::spoil;
 namespace fs = std::filesystem;
 namespace seam = tarvik::core::test_seam;
-
-using Spoil = std::function<void(const fs::path&)>;
-Q_DECLARE_METATYPE(Spoil)
 
 namespace {
 
@@ -179,20 +178,11 @@ class AttemptRepairTest : public QObject {
         const QStringList unable = {"Unable to Repair ROM",
                                     "      1. Make sure ROM isn't Read Only",
                                     "      2. Make sure ROM isn't open in another program"};
-        QTest::newRow("the write fails")
-            << Spoil([](const fs::path&) { seam::FailWritesAfter(0); }) << unable;
-        QTest::newRow("the file vanished")
-            << Spoil([](const fs::path& p) { fs::remove(p); }) << unable;
-        QTest::newRow("the file became a directory") << Spoil([](const fs::path& p) {
-            fs::remove(p);
-            fs::create_directory(p);
-        }) << unable;
+        QTest::newRow("the write fails") << spoil::FailWrites() << unable;
+        QTest::newRow("the file vanished") << spoil::Vanish() << unable;
+        QTest::newRow("the file became a directory") << spoil::BecomeDirectory() << unable;
         QTest::newRow("now too short for a repair")
-            << Spoil([](const fs::path& p) {
-                   Bytes b = tarvik::test::ReadFile(p);
-                   b.resize(20479);
-                   tarvik::test::WriteFile(p, b);
-               })
+            << spoil::Resize(20479)
             << QStringList(
                    {"Unable to Repair ROM", "      The file is too short to be a Gameboy ROM"});
     }

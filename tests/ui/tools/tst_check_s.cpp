@@ -18,7 +18,9 @@ using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::LogDir;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
+namespace spoil = tarvik::ui::testing::spoil;
 namespace fs = std::filesystem;
 
 using Edit = std::function<void(Bytes&)>;
@@ -79,6 +81,31 @@ class CheckSTest : public QObject {
         QCOMPARE(w.Command2->geometry(), QRect(297, 192, 73, 25));
         QVERIFY(!w.accessibleDescription().isEmpty());
         QVERIFY(t.bed.commands.windows().find(QStringLiteral("CheckS")) == &w);
+    }
+
+    // Only the background moves the window.
+    void moving_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("background") << "" << true;
+        QTest::newRow("Yes") << "Command1" << false;
+        QTest::newRow("No") << "Command2" << false;
+    }
+    void moving() {
+        QFETCH(QString, where);
+        QFETCH(bool, moves);
+        TempDir dir;
+        ToolBed t(dir.path());
+        CheckS& w = t.bed.commands.window<CheckS>();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* target = where.isEmpty() ? &w : w.findChild<QWidget*>(where);
+        const QPoint at = where.isEmpty() ? QPoint(10, 150) : QPoint(3, 3);
+        const QPoint start = w.pos();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at + QPoint(30, 20));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(30, 20));
+        QCOMPARE(w.pos() != start, moves);
     }
 
     // The command opens the window over the middle of the main window and
@@ -208,33 +235,19 @@ class CheckSTest : public QObject {
     // Every failure shows the Error window, writes nothing and still gives
     // the main window and its commands back and decodes the panel again.
     void failures_data() {
-        QTest::addColumn<std::function<void(const fs::path&)>>("spoil");
+        QTest::addColumn<Spoil>("spoil");
         QTest::addColumn<QStringList>("lines");
-        using Spoil = std::function<void(const fs::path&)>;
-        QTest::newRow("the file became a directory") << Spoil([](const fs::path& p) {
-            fs::remove(p);
-            fs::create_directory(p);
-        }) << kUnable;
-        QTest::newRow("the file vanished")
-            << Spoil([](const fs::path& p) { fs::remove(p); }) << kUnable;
-        QTest::newRow("the write fails")
-            << Spoil([](const fs::path&) { tarvik::core::test_seam::FailWritesAfter(0); })
-            << kUnable;
+        const QStringList notAnImage = {"Unable to Repair Checksum",
+                                        "      The file is not a valid Gameboy ROM"};
+        QTest::newRow("the file became a directory") << spoil::BecomeDirectory() << kUnable;
+        QTest::newRow("the file vanished") << spoil::Vanish() << kUnable;
+        QTest::newRow("the write fails") << spoil::FailWrites() << kUnable;
         QTest::newRow("no longer an image, same length")
-            << Spoil([](const fs::path& p) { tarvik::test::WriteFile(p, Bytes(32768, 0x41)); })
-            << QStringList(
-                   {"Unable to Repair Checksum", "      The file is not a valid Gameboy ROM"});
-        QTest::newRow("grew by a copier header's length: not an image now")
-            << Spoil([](const fs::path& p) {
-                   Bytes b = tarvik::test::ReadFile(p);
-                   b.resize(b.size() + 100, 0);
-                   tarvik::test::WriteFile(p, b);
-               })
-            << QStringList(
-                   {"Unable to Repair Checksum", "      The file is not a valid Gameboy ROM"});
+            << spoil::Replace(Bytes(32768, 0x41)) << notAnImage;
+        QTest::newRow("grew: its length fits no image now") << spoil::Grow(100) << notAnImage;
     }
     void failures() {
-        QFETCH(std::function<void(const fs::path&)>, spoil);
+        QFETCH(Spoil, spoil);
         QFETCH(QStringList, lines);
         TempDir dir;
         Bytes bad = tarvik::test::BuildRom({});

@@ -22,12 +22,12 @@ using tarvik::test::RomSpec;
 using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
+namespace spoil = tarvik::ui::testing::spoil;
 namespace fs = std::filesystem;
 namespace seam = tarvik::core::test_seam;
 
-using Spoil = std::function<void(const fs::path&)>;
-Q_DECLARE_METATYPE(Spoil)
 Q_DECLARE_METATYPE(RomSpec)
 
 namespace {
@@ -130,21 +130,11 @@ class NameEditorTest : public QObject {
         QTest::addColumn<Spoil>("spoil");
         QTest::addColumn<bool>("opens");
         const Spoil none = [](const fs::path&) {};
-        const auto cutTo = [](std::size_t length) {
-            return Spoil([length](const fs::path& p) {
-                Bytes b = tarvik::test::ReadFile(p);
-                b.resize(length);
-                tarvik::test::WriteFile(p, b);
-            });
-        };
         QTest::newRow("32,768 bytes") << Game() << none << true;
-        QTest::newRow("now 32,767 bytes") << Game() << cutTo(32767) << false;
-        QTest::newRow("now a 31 KB image") << Game() << cutTo(31744) << false;
-        QTest::newRow("vanished") << Game() << Spoil([](const fs::path& p) { fs::remove(p); })
-                                  << false;
-        QTest::newRow("no longer an image")
-            << Game() << Spoil([](const fs::path& p) { tarvik::test::WriteFile(p, Bytes(32768)); })
-            << false;
+        QTest::newRow("now 32,767 bytes") << Game() << spoil::Resize(32767) << false;
+        QTest::newRow("now a 31 KB image") << Game() << spoil::Resize(31744) << false;
+        QTest::newRow("vanished") << Game() << spoil::Vanish() << false;
+        QTest::newRow("no longer an image") << Game() << spoil::Replace(Bytes(32768)) << false;
     }
     void fileIsIncorrect() {
         QFETCH(Bytes, file);
@@ -346,19 +336,12 @@ class NameEditorTest : public QObject {
     // offers no checksum repair; the file is as it was.
     void failures_data() {
         QTest::addColumn<Spoil>("spoil");
-        QTest::newRow("the write fails")
-            << Spoil([](const fs::path&) { seam::FailWritesAfter(0); });
-        QTest::newRow("the file vanished") << Spoil([](const fs::path& p) { fs::remove(p); });
-        QTest::newRow("the file became a directory") << Spoil([](const fs::path& p) {
-            fs::remove(p);
-            fs::create_directory(p);
-        });
-        QTest::newRow("the file is no image now")
-            << Spoil([](const fs::path& p) { tarvik::test::WriteFile(p, Bytes(65536, 0x41)); });
+        QTest::newRow("the write fails") << spoil::FailWrites();
+        QTest::newRow("the file vanished") << spoil::Vanish();
+        QTest::newRow("the file became a directory") << spoil::BecomeDirectory();
+        QTest::newRow("the file is no image now") << spoil::Replace(Bytes(65536, 0x41));
         QTest::newRow("a colour image now: 16 letters no longer fit")
-            << Spoil([](const fs::path& p) {
-                   tarvik::test::WriteFile(p, Game([](RomSpec& s) { s.cgbFlag = 0x80; }));
-               });
+            << spoil::Replace(Game([](RomSpec& s) { s.cgbFlag = 0x80; }));
     }
     void failures() {
         QFETCH(Spoil, spoil);
