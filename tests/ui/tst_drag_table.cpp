@@ -17,6 +17,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
 
 using tarvik::test::TempDir;
@@ -93,6 +94,8 @@ class DragTableTest : public QObject {
         QTest::newRow("Help") << QStringList{"", "Label1"} << QStringList{"Command1", "Command2"};
         QTest::newRow("About") << QStringList{""} << QStringList{"Command8", "Image1", "Image3"};
         QTest::newRow("CheckS") << QStringList{""} << QStringList{"Command1", "Command2"};
+        QTest::newRow("AddRemove") << QStringList{"", "Label1", "Label3", "Label4", "Label6"}
+                                   << QStringList{"Command1", "Command2", "Command3"};
     }
     void places() {
         QFETCH(QStringList, places);
@@ -134,6 +137,9 @@ class DragTableTest : public QObject {
         } else if (form == "CheckS") {
             bed.commands.window<tarvik::ui::CheckS>().start();
             window = &bed.commands.window<tarvik::ui::CheckS>();
+        } else if (form == "AddRemove") {
+            bed.commands.window<tarvik::ui::AddRemove>().start();
+            window = &bed.commands.window<tarvik::ui::AddRemove>();
         }
         QVERIFY2(window != nullptr, qPrintable(form));
         QCOMPARE(window->objectName(), form);

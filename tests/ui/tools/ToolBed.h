@@ -1,38 +1,32 @@
-// The world of a tool test: the real main window started in a temporary
-// folder of images (its panel, its command state, its wiring to the tools),
-// the fake boxes and desktop of the window test bed, and a hand that answers
-// the Warning and Error windows from a script and remembers what they said.
+// The world of a tool test: the real main window over a temporary folder of
+// images (ProgramBed: its panel, its command state, its wiring to the
+// tools), shown, and a hand that answers the Warning and Error windows from
+// a script and remembers what they said.
 //
 //     TempDir dir;
 //     WriteFile(dir / "game.gb", BuildRom({}));
 //     ToolBed t(dir.path());
 //     t.select("game.gb");
-//     t.messages.queue(Kind::Error, MessageWindow::kOk);
+//     t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
 //     QTest::mouseClick(t.main->Command4, Qt::LeftButton);
 #pragma once
 
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "WindowTestBed.h"
+#include "ProgramBed.h"
 #include "core/file_io.h"
 #include "support/rom_builder.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/Settings.h"
-#include "ui/main/Tarvik.h"
 
 namespace tarvik::ui::testing {
 
@@ -108,14 +102,6 @@ class MessageHand : public QObject {
     std::deque<Answer> answers_;
 };
 
-// The settings store of the run, kept out of the user's own.
-inline void UseTemporarySettings() {
-    static QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    Settings().setDefaultDir(QString());
-}
-
 // What happens to the selected file between its showing and a tool's action.
 using Spoil = std::function<void(const std::filesystem::path&)>;
 namespace spoil {
@@ -155,13 +141,10 @@ inline Spoil Replace(test::Bytes content) {
 }
 }  // namespace spoil
 
-struct ToolBed {
-    explicit ToolBed(const std::filesystem::path& folder) : bed(folder) {
-        UseTemporarySettings();
-        QDir::setCurrent(QString::fromStdString(folder.string()));
-        main = std::make_unique<Tarvik>(bed.session, bed.commands, QStringList());
-        main->StartUp();
-        bed.panelRefreshes = 0;
+struct ToolBed : ProgramBed {
+    explicit ToolBed(const std::filesystem::path& folder) : ProgramBed(folder) {
+        main->show();
+        panelRefreshes = 0;
     }
     ~ToolBed() { core::test_seam::Reset(); }
     ToolBed(const ToolBed&) = delete;
@@ -192,9 +175,7 @@ struct ToolBed {
         return names;
     }
 
-    WindowTestBed bed;
-    std::unique_ptr<Tarvik> main;
-    MessageHand messages{bed.commands};
+    MessageHand messages{commands};
 };
 
 }  // namespace tarvik::ui::testing

@@ -1,6 +1,6 @@
 // The copier header window: adding (with the pad question answered both
-// ways), removing, the size limit, Cancel and the desktop's close, the
-// window's moves, and every failure leaving the file as it was.
+// ways), removing, the size limit, Cancel and the desktop's close, and every
+// failure leaving the file as it was. (Its moves are in the window-drag table.)
 #include <filesystem>
 #include <functional>
 
@@ -53,7 +53,7 @@ Bytes WithHeader(const Bytes& image, std::uint8_t byte0) {
 AddRemove& Open(ToolBed& t, const QString& name) {
     t.select(name);
     QTest::mouseClick(t.main->Command2, Qt::LeftButton);
-    return t.bed.commands.window<AddRemove>();
+    return t.commands.window<AddRemove>();
 }
 
 }  // namespace
@@ -67,13 +67,13 @@ class AddRemoveTest : public QObject {
     void layout() {
         TempDir dir;
         ToolBed t(dir.path());
-        AddRemove& w = t.bed.commands.window<AddRemove>();
+        AddRemove& w = t.commands.window<AddRemove>();
         QCOMPARE(w.objectName(), QStringLiteral("AddRemove"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik - Add/Remove Smart Cart Header"));
         QCOMPARE(w.size(), QSize(458, 197));
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(w.isHidden());
-        QVERIFY(t.bed.commands.windows().find(QStringLiteral("AddRemove")) == &w);
+        QVERIFY(t.commands.windows().find(QStringLiteral("AddRemove")) == &w);
         const struct {
             QLabel* label;
             const char* name;
@@ -109,33 +109,6 @@ class AddRemoveTest : public QObject {
         }
     }
 
-    // The background and the four labels move the window; a button does not.
-    void moving_data() {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("moves");
-        for (const char* place : {"", "Label1", "Label3", "Label4", "Label6"}) {
-            QTest::newRow(*place ? place : "background") << place << true;
-        }
-        QTest::newRow("a button") << "Command3" << false;
-    }
-    void moving() {
-        QFETCH(QString, where);
-        QFETCH(bool, moves);
-        TempDir dir;
-        ToolBed t(dir.path());
-        AddRemove& w = t.bed.commands.window<AddRemove>();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QWidget* target = where.isEmpty() ? &w : w.findChild<QWidget*>(where);
-        QVERIFY(target != nullptr);
-        const QPoint at = where.isEmpty() ? QPoint(200, 60) : QPoint(3, 3);
-        const QPoint start = w.pos();
-        QTest::mousePress(target, Qt::LeftButton, {}, at);
-        QTest::mouseMove(target, at + QPoint(30, 20));
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(30, 20));
-        QCOMPARE(w.pos() != start, moves);
-    }
-
     // What the window offers for the file as it is when it opens.
     void opening_data() {
         QTest::addColumn<Bytes>("file");
@@ -162,15 +135,15 @@ class AddRemoveTest : public QObject {
         TempDir dir;
         tarvik::test::WriteFile(dir / "game.gb", file);
         ToolBed t(dir.path());
-        t.bed.session.CheckFixOn = true;  // list every file, images or not
+        t.session.CheckFixOn = true;  // list every file, images or not
         t.main->refreshlist();
         t.select("game.gb");
         // Opened as after the main window's commands were all unlocked, which
         // reaches files that are no image too.
-        AddRemove& w = t.bed.commands.window<AddRemove>();
+        AddRemove& w = t.commands.window<AddRemove>();
         w.start();
         QVERIFY(w.isVisible());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::AddRemove);
+        QCOMPARE(t.session.ActiveTool(), Tool::AddRemove);
         QVERIFY(!t.main->List1->isEnabled());
         QCOMPARE(w.Label4->text(), QStringLiteral("game.gb"));
         QCOMPARE(w.Label6->text(), state);
@@ -223,7 +196,7 @@ class AddRemoveTest : public QObject {
             QCOMPARE(asked.lines, kPadQuestion);
             QCOMPARE(asked.command1Face, QStringLiteral("Yes"));
             QCOMPARE(asked.command2Face, QStringLiteral("No"));
-            MessageWindow& warning = t.bed.commands.warning();
+            MessageWindow& warning = t.commands.warning();
             QVERIFY(warning.Command1->isHidden());
             QCOMPARE(warning.Command1->caption(), QStringLiteral("Retry"));
             QCOMPARE(warning.Command2->caption(), QStringLiteral("OK"));
@@ -235,10 +208,10 @@ class AddRemoveTest : public QObject {
         QCOMPARE(w.windowTitle(), QStringLiteral("Add/Remove Smart Cart Header"));
         // The window closed as Cancel closes it.
         QVERIFY(w.isHidden());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         QVERIFY(t.main->List1->isEnabled());
         QVERIFY(t.main->Command2->isEnabled());
-        QVERIFY(t.bed.panelRefreshes >= 1);
+        QVERIFY(t.panelRefreshes >= 1);
     }
 
     void removing() {
@@ -255,7 +228,7 @@ class AddRemoveTest : public QObject {
         QVERIFY(w.Command1->isEnabled());
         QVERIFY(!w.Command2->isEnabled());
         QVERIFY(w.isHidden());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         QVERIFY(t.main->List1->isEnabled());
     }
 
@@ -280,12 +253,12 @@ class AddRemoveTest : public QObject {
             QTest::mouseClick(w.Command3, Qt::LeftButton);
         }
         QVERIFY(w.isHidden());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         QVERIFY(t.main->isEnabled());
         QCOMPARE(t.main->List1->isEnabled(), !fromDesktop);
         QCOMPARE(t.main->Command2->isEnabled(), !fromDesktop);
         QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        QCOMPARE(t.bed.panelRefreshes, 0);
+        QCOMPARE(t.panelRefreshes, 0);
     }
 
     // A failed add or remove leaves the file, the panel and the window as
@@ -350,8 +323,8 @@ class AddRemoveTest : public QObject {
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(t.line(14), panel);
-        QCOMPARE(t.bed.panelRefreshes, 0);
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::AddRemove);
+        QCOMPARE(t.panelRefreshes, 0);
+        QCOMPARE(t.session.ActiveTool(), Tool::AddRemove);
     }
 
     // The pad fails after the header went on: the header stays, the file is

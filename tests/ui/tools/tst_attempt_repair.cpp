@@ -55,13 +55,13 @@ struct Repairing {
     explicit Repairing(const Bytes& file) {
         tarvik::test::WriteFile(dir / "game.gb", file);
         t = std::make_unique<ToolBed>(dir.path());
-        t->bed.session.CheckFixOn = true;
+        t->session.CheckFixOn = true;
         t->main->refreshlist();
         t->select("game.gb");
     }
     void click(std::initializer_list<QMessageBox::StandardButton> answers) {
         for (auto a : answers) {
-            t->bed.boxes.answers.push_back(a);
+            t->boxes.answers.push_back(a);
         }
         QVERIFY(t->main->Command9->isVisible());
         QVERIFY(t->main->Command9->isEnabled());
@@ -69,7 +69,7 @@ struct Repairing {
     }
     Bytes file() const { return tarvik::test::ReadFile(dir / "game.gb"); }
     bool checkSShown() const {
-        const CheckS* checks = t->bed.commands.existing<CheckS>();
+        const CheckS* checks = t->commands.existing<CheckS>();
         return checks != nullptr && checks->isVisible();
     }
 
@@ -89,7 +89,7 @@ class AttemptRepairTest : public QObject {
         Repairing r(Damaged(32768));
         tarvik::test::AgeFile(r.dir / "game.gb");
         r.click({QMessageBox::No});
-        const auto& asked = r.t->bed.boxes.questions;
+        const auto& asked = r.t->boxes.questions;
         QCOMPARE(asked.size(), std::size_t{1});
         QCOMPARE(asked[0].title, kTitle);
         QCOMPARE(asked[0].text, kContinue);
@@ -134,7 +134,7 @@ class AttemptRepairTest : public QObject {
             r.t->messages.queue(MessageWindow::Kind::Warning, padAnswer);
         }
         r.click({QMessageBox::Yes, header ? QMessageBox::Yes : QMessageBox::No});
-        const auto& asked = r.t->bed.boxes.questions;
+        const auto& asked = r.t->boxes.questions;
         QCOMPARE(asked.size(), std::size_t{2});
         QCOMPARE(asked[1].title, kTitle);
         QCOMPARE(asked[1].text, kHeaderQuestion);
@@ -150,7 +150,7 @@ class AttemptRepairTest : public QObject {
         }
         QVERIFY(r.checkSShown());
         QVERIFY(r.t->main->List1->isEnabled());
-        QCOMPARE(r.t->bed.panelRefreshes, 0);
+        QCOMPARE(r.t->panelRefreshes, 0);
     }
 
     // CheckS after the repair: Yes makes the file a valid image with right
@@ -162,7 +162,7 @@ class AttemptRepairTest : public QObject {
         Repairing r(damaged);
         r.click({QMessageBox::Yes, QMessageBox::No});
         QVERIFY(r.checkSShown());
-        QTest::mouseClick(r.t->bed.commands.window<CheckS>().Command1, Qt::LeftButton);
+        QTest::mouseClick(r.t->commands.window<CheckS>().Command1, Qt::LeftButton);
         QCOMPARE(r.file(), original);
         QCOMPARE(r.t->line(14), QStringLiteral("No SmartCart Header Detected"));
         QCOMPARE(r.t->line(15), QStringLiteral("TESTGAME        "));

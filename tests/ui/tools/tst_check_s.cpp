@@ -66,7 +66,7 @@ class CheckSTest : public QObject {
     void layout() {
         TempDir dir;
         ToolBed t(dir.path());
-        CheckS& w = t.bed.commands.window<CheckS>();
+        CheckS& w = t.commands.window<CheckS>();
         QCOMPARE(w.objectName(), QStringLiteral("CheckS"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik - CheckSum Repair"));
         QCOMPARE(w.size(), QSize(457, 228));
@@ -80,32 +80,7 @@ class CheckSTest : public QObject {
         QCOMPARE(w.Command2->caption(), QStringLiteral("No"));
         QCOMPARE(w.Command2->geometry(), QRect(297, 192, 73, 25));
         QVERIFY(!w.accessibleDescription().isEmpty());
-        QVERIFY(t.bed.commands.windows().find(QStringLiteral("CheckS")) == &w);
-    }
-
-    // Only the background moves the window.
-    void moving_data() {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("moves");
-        QTest::newRow("background") << "" << true;
-        QTest::newRow("Yes") << "Command1" << false;
-        QTest::newRow("No") << "Command2" << false;
-    }
-    void moving() {
-        QFETCH(QString, where);
-        QFETCH(bool, moves);
-        TempDir dir;
-        ToolBed t(dir.path());
-        CheckS& w = t.bed.commands.window<CheckS>();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QWidget* target = where.isEmpty() ? &w : w.findChild<QWidget*>(where);
-        const QPoint at = where.isEmpty() ? QPoint(10, 150) : QPoint(3, 3);
-        const QPoint start = w.pos();
-        QTest::mousePress(target, Qt::LeftButton, {}, at);
-        QTest::mouseMove(target, at + QPoint(30, 20));
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(30, 20));
-        QCOMPARE(w.pos() != start, moves);
+        QVERIFY(t.commands.windows().find(QStringLiteral("CheckS")) == &w);
     }
 
     // The command opens the window over the middle of the main window and
@@ -118,7 +93,7 @@ class CheckSTest : public QObject {
         QCOMPARE(t.enabledCommands(),
                  QStringList({"Command1", "Command2", "Command3", "Command4", "List1"}));
         QTest::mouseClick(t.main->Command4, Qt::LeftButton);
-        CheckS& w = t.bed.commands.window<CheckS>();
+        CheckS& w = t.commands.window<CheckS>();
         QVERIFY(w.isVisible());
         QCOMPARE(w.frameGeometry().center(), t.main->frameGeometry().center());
         QVERIFY(t.enabledCommands().isEmpty());
@@ -166,7 +141,7 @@ class CheckSTest : public QObject {
         t.select("game.gb");
         EnabledLog mainStates(t.main.get());
         QTest::mouseClick(t.main->Command4, Qt::LeftButton);
-        CheckS& w = t.bed.commands.window<CheckS>();
+        CheckS& w = t.commands.window<CheckS>();
         QTest::mouseClick(w.Command1, Qt::LeftButton);
 
         const Bytes after = tarvik::test::ReadFile(dir / "game.gb");
@@ -182,7 +157,7 @@ class CheckSTest : public QObject {
         QCOMPARE(tarvik::test::WasWritten(dir / "game.gb"), !written.isEmpty());
 
         // The sum ran under the status window, with the main window off.
-        LogDir* status = t.bed.commands.existingLogDir();
+        LogDir* status = t.commands.existingLogDir();
         QVERIFY(status != nullptr);
         QVERIFY(status->isHidden());
         QCOMPARE(status->Label1->text(), QStringLiteral("Calculating CheckSum"));
@@ -192,7 +167,7 @@ class CheckSTest : public QObject {
         QCOMPARE(mainStates.states, QList<bool>({false, true}));
 
         QVERIFY(w.isHidden());
-        QCOMPARE(t.bed.panelRefreshes, 1);
+        QCOMPARE(t.panelRefreshes, 1);
         QCOMPARE(t.enabledCommands(),
                  QStringList({"Command1", "Command2", "Command3", "Command4", "List1"}));
         const auto info = tarvik::core::ReadCartridgeInfo(dir / "game.gb");
@@ -218,7 +193,7 @@ class CheckSTest : public QObject {
         ToolBed t(dir.path());
         t.select("game.gb");
         QTest::mouseClick(t.main->Command4, Qt::LeftButton);
-        CheckS& w = t.bed.commands.window<CheckS>();
+        CheckS& w = t.commands.window<CheckS>();
         if (fromDesktop) {
             w.close();
         } else {
@@ -226,10 +201,10 @@ class CheckSTest : public QObject {
         }
         QVERIFY(w.isHidden());
         QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        QCOMPARE(t.bed.panelRefreshes, 0);
+        QCOMPARE(t.panelRefreshes, 0);
         QCOMPARE(t.enabledCommands(),
                  QStringList({"Command1", "Command2", "Command3", "Command4", "List1"}));
-        QVERIFY(t.bed.commands.existingLogDir() == nullptr);
+        QVERIFY(t.commands.existingLogDir() == nullptr);
     }
 
     // Every failure shows the Error window, writes nothing and still gives
@@ -260,7 +235,7 @@ class CheckSTest : public QObject {
         const bool stillFile = fs::is_regular_file(dir / "game.gb");
         const Bytes before = stillFile ? tarvik::test::ReadFile(dir / "game.gb") : Bytes();
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(t.bed.commands.window<CheckS>().Command1, Qt::LeftButton);
+        QTest::mouseClick(t.commands.window<CheckS>().Command1, Qt::LeftButton);
 
         QCOMPARE(t.messages.seen.size(), std::size_t{1});
         QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);
@@ -275,10 +250,10 @@ class CheckSTest : public QObject {
         }
         QVERIFY(t.main->isEnabled());
         QVERIFY(t.main->List1->isEnabled());
-        if (LogDir* status = t.bed.commands.existingLogDir()) {
+        if (LogDir* status = t.commands.existingLogDir()) {
             QVERIFY(status->isHidden());
         }
-        QCOMPARE(t.bed.panelRefreshes, 1);
+        QCOMPARE(t.panelRefreshes, 1);
     }
 
     // Do_CkSum on its own (the IPS patch's box): no question, the repair and
@@ -290,11 +265,11 @@ class CheckSTest : public QObject {
         tarvik::test::WriteFile(dir / "game.gb", bad);
         ToolBed t(dir.path());
         t.select("game.gb");
-        CheckS& w = t.bed.commands.window<CheckS>();
+        CheckS& w = t.commands.window<CheckS>();
         w.Do_CkSum();
         QVERIFY(w.isHidden());
         QCOMPARE(tarvik::test::ReadFile(dir / "game.gb"), tarvik::test::BuildRom({}));
-        QCOMPARE(t.bed.panelRefreshes, 1);
+        QCOMPARE(t.panelRefreshes, 1);
     }
 
     // The real images: a repair of an image whose sums are right writes nothing.
@@ -327,7 +302,7 @@ class CheckSTest : public QObject {
             Bytes fixed = before;
             tarvik::test::FixChecksums(fixed, 0);
             t.select(name);
-            t.bed.commands.window<CheckS>().Do_CkSum();
+            t.commands.window<CheckS>().Do_CkSum();
             QCOMPARE(tarvik::test::ReadFile(path), fixed);
         }
     }

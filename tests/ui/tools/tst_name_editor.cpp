@@ -73,7 +73,7 @@ struct Editing {
     }
     Bytes file() const { return tarvik::test::ReadFile(dir / "game.gb"); }
     bool checkSShown() const {
-        const CheckS* checks = t->bed.commands.existing<CheckS>();
+        const CheckS* checks = t->commands.existing<CheckS>();
         return checks != nullptr && checks->isVisible();
     }
 
@@ -121,7 +121,7 @@ class NameEditorTest : public QObject {
         e.t->main->Command1->setEnabled(commandEnabled);
         QTest::mouseDClick(e.t->main->Label(15), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(e.editorOpen(), commandEnabled);
-        QCOMPARE(e.t->bed.boxes.questions.size(), std::size_t{0});
+        QCOMPARE(e.t->boxes.questions.size(), std::size_t{0});
     }
 
     // The editor opens for images of 32,768 bytes or more only.
@@ -144,7 +144,7 @@ class NameEditorTest : public QObject {
         spoil(e.dir / "game.gb");
         QTest::mouseClick(e.t->main->Command1, Qt::LeftButton);
         QCOMPARE(e.editorOpen(), opens);
-        const auto& asked = e.t->bed.boxes.questions;
+        const auto& asked = e.t->boxes.questions;
         QCOMPARE(asked.size(), std::size_t(opens ? 0 : 1));
         if (!opens) {
             QCOMPARE(asked[0].title, QStringLiteral("Error..."));
@@ -203,7 +203,7 @@ class NameEditorTest : public QObject {
         QCOMPARE(e.t->main->Label(15)->text(), name);
         QVERIFY(e.checkSShown());
         QVERIFY(!e.t->main->Command4->isEnabled());  // CheckS holds the commands
-        QCOMPARE(e.t->bed.panelRefreshes, 0);
+        QCOMPARE(e.t->panelRefreshes, 0);
         QCOMPARE(e.t->messages.seen.size(), std::size_t{0});
     }
 
@@ -296,7 +296,7 @@ class NameEditorTest : public QObject {
         }
         Type(box, keys);
         QCOMPARE(box->text(), result);
-        const auto& asked = e.t->bed.boxes.questions;
+        const auto& asked = e.t->boxes.questions;
         QCOMPARE(asked.size(), std::size_t(refusal.isEmpty() ? 0 : 1));
         if (!refusal.isEmpty()) {
             QCOMPARE(asked[0].text, refusal);
@@ -359,7 +359,7 @@ class NameEditorTest : public QObject {
                  QStringList({"Unable to rename internal ROM name",
                               "      1. Make sure ROM isn't Read Only",
                               "      2. Make sure ROM isn't open in another program"}));
-        QVERIFY(!e.t->bed.commands.error().Command1->isEnabled());  // no Retry here
+        QVERIFY(!e.t->commands.error().Command1->isEnabled());  // no Retry here
         if (regular) {
             QCOMPARE(e.file(), before);
         }
