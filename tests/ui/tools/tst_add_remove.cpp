@@ -43,9 +43,9 @@ Bytes Image(std::size_t size) {
 }
 
 Bytes WithHeader(const Bytes& image, std::uint8_t byte0) {
-    Bytes file(512, 0);
+    Bytes file(512 + image.size(), 0);
     file[0] = byte0;
-    file.insert(file.end(), image.begin(), image.end());
+    std::copy(image.begin(), image.end(), file.begin() + 512);
     return file;
 }
 
