@@ -38,4 +38,16 @@ ProgressMeter::Update ProgressMeter::DoBar(std::int64_t sofar, std::int64_t& tot
     return update;
 }
 
+bool PercentBar::advance(std::uint64_t sofar, std::uint64_t total) {
+    if (total == 0) {
+        return false;
+    }
+    const std::uint64_t whole = sofar >= total ? 100 : sofar * 100 / total;
+    if (static_cast<int>(whole) <= percent_) {
+        return false;
+    }
+    percent_ = static_cast<int>(whole);
+    return true;
+}
+
 }  // namespace tarvik::catalogue

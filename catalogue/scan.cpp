@@ -11,31 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/dir_handle.h"
 #include "core/header.h"
 
 namespace tarvik::catalogue {
 namespace {
-
-// POSIX calls relative to the open directory: a large directory costs one
-// path lookup per entry instead of one per path component.
-class DirHandle {
-  public:
-    explicit DirHandle(const std::filesystem::path& dir) : dir_(opendir(dir.c_str())) {}
-    ~DirHandle() {
-        if (dir_ != nullptr) {
-            closedir(dir_);
-        }
-    }
-    DirHandle(const DirHandle&) = delete;
-    DirHandle& operator=(const DirHandle&) = delete;
-
-    bool ok() const { return dir_ != nullptr; }
-    DIR* get() const { return dir_; }
-    int fd() const { return dirfd(dir_); }
-
-  private:
-    DIR* dir_;
-};
 
 struct Entry {
     std::string name;

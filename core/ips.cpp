@@ -62,6 +62,13 @@ Result<bool> ApplyTracked(const IpsPatch& parsed, ByteSpan patch, Bytes& image,
 
 }  // namespace
 
+bool IpsLooksComplete(std::uint64_t length, ByteSpan head, ByteSpan tail) {
+    constexpr std::uint8_t kEofText[] = {'E', 'O', 'F'};
+    return length >= kIpsMinLength && head.size() >= kMagicSize &&
+           std::equal(kMagic, kMagic + kMagicSize, head.begin()) &&
+           tail.size() == sizeof kEofText && std::equal(tail.begin(), tail.end(), kEofText);
+}
+
 std::uint64_t IpsPatch::resultLength(std::uint64_t imageLength) const {
     std::uint64_t length = imageLength;
     for (const IpsRecord& r : records) {

@@ -13,6 +13,15 @@
 
 namespace tarvik::core {
 
+// The smallest complete patch: "PATCH", one record of one data byte, "EOF".
+inline constexpr std::uint64_t kIpsMinLength = 14;
+
+// What a patch looks like from outside, without parsing its records: at least
+// kIpsMinLength bytes, "PATCH" at the start of `head` (its first bytes) and
+// "EOF" as `tail` (its last three bytes). A patch that passes can still hold a
+// malformed record stream; ParseIps is the full check.
+bool IpsLooksComplete(std::uint64_t length, ByteSpan head, ByteSpan tail);
+
 struct IpsRecord {
     std::uint32_t offset = 0;      // absolute offset in the target file (24 bits)
     std::uint32_t dataOffset = 0;  // where the record's data starts in the patch (data records)

@@ -89,5 +89,42 @@ TEST(ProgressMeter, ReSetStartsOver) {
     EXPECT_EQ(meter.DoBar(1, total).litBars, 3);
 }
 
+TEST(PercentBar, DrawsOncePerWholePercentAndFillsTheBoxAtTheEnd) {
+    const struct {
+        const char* what;
+        std::uint64_t sofar;
+        std::uint64_t total;
+        bool redraw;  // the whole percentage went up
+        int percent;  // after the call
+        int width;    // in a 161-pixel box
+    } steps[] = {
+        {"nothing yet", 0, 1000, false, 0, 0},         {"below one percent", 9, 1000, false, 0, 0},
+        {"one percent", 10, 1000, true, 1, 1},         {"still one percent", 19, 1000, false, 1, 1},
+        {"a jump", 500, 1000, true, 50, 80},           {"never back", 100, 1000, false, 50, 80},
+        {"almost", 999, 1000, true, 99, 159},          {"all of it", 1000, 1000, true, 100, 161},
+        {"past the end", 1200, 1000, false, 100, 161}, {"no total", 5, 0, false, 100, 161},
+    };
+    PercentBar bar(161);
+    for (const auto& s : steps) {
+        EXPECT_EQ(bar.advance(s.sofar, s.total), s.redraw) << s.what;
+        EXPECT_EQ(bar.percent(), s.percent) << s.what;
+        EXPECT_EQ(bar.width(), s.width) << s.what;
+    }
+    bar.reset();
+    EXPECT_EQ(bar.width(), 0);
+}
+
+TEST(PercentBar, ManySmallStepsRedrawAtMostOncePerPercent) {
+    PercentBar bar(161);
+    int redraws = 0;
+    constexpr std::uint64_t kTotal = 123457;
+    for (std::uint64_t sofar = 1; sofar <= kTotal; sofar += 3) {
+        redraws += bar.advance(sofar, kTotal) ? 1 : 0;
+    }
+    redraws += bar.advance(kTotal, kTotal) ? 1 : 0;
+    EXPECT_EQ(redraws, 100);
+    EXPECT_EQ(bar.width(), 161);
+}
+
 }  // namespace
 }  // namespace tarvik::catalogue

@@ -51,6 +51,28 @@ Bytes RunRecord(std::uint32_t offset, std::uint16_t length, std::uint8_t value) 
 const Bytes kHead = P("PATCH");
 const Bytes kEof = P("EOF");
 
+TEST(IpsLooksComplete, JudgesTheLengthTheStartAndTheEnd) {
+    const struct {
+        const char* what;
+        std::uint64_t length;
+        Bytes head;
+        Bytes tail;
+        bool complete;
+    } cases[] = {
+        {"smallest patch", 14, P("PATCH"), P("EOF"), true},
+        {"one byte short", 13, P("PATCH"), P("EOF"), false},
+        {"head read past the magic", 200, P("PATCH\x01"), P("EOF"), true},
+        {"wrong magic", 14, P("PATCX"), P("EOF"), false},
+        {"head cut short", 14, P("PATC"), P("EOF"), false},
+        {"no end marker", 14, P("PATCH"), P("EOX"), false},
+        {"end marker cut short", 14, P("PATCH"), P("OF"), false},
+        {"lower case", 14, P("patch"), P("eof"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IpsLooksComplete(c.length, c.head, c.tail), c.complete) << c.what;
+    }
+}
+
 TEST(ParseIps, ChecksTheWholePatchFirst) {
     const struct {
         const char* what;

@@ -1,0 +1,155 @@
+#include "catalogue/patch_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
+
+namespace tarvik::catalogue {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::TempDir;
+using test::WriteFile;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// "PATCH", one data record of `dataBytes` bytes at 0x000200, "EOF".
+Bytes Patch(std::size_t dataBytes) {
+    Bytes patch = Text("PATCH");
+    for (std::size_t b :
+         {std::size_t{0}, std::size_t{2}, std::size_t{0}, std::size_t{0}, dataBytes}) {
+        patch.push_back(static_cast<std::uint8_t>(b));
+    }
+    patch.resize(patch.size() + dataBytes, 0x42);
+    for (std::uint8_t b : Text("EOF")) {
+        patch.push_back(b);
+    }
+    return patch;
+}
+
+struct Entry {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool listed;
+};
+
+std::function<void(const fs::path&)> Write(const Bytes& bytes) {
+    return [bytes](const fs::path& p) { WriteFile(p, bytes); };
+}
+
+TEST(ScanPatches, ListsOnlyWhatLooksLikeACompletePatch) {
+    Bytes thirteen = Text("PATCH");
+    thirteen.resize(10, 0);
+    for (std::uint8_t b : Text("EOF")) {
+        thirteen.push_back(b);
+    }
+    ASSERT_EQ(thirteen.size(), 13u);
+    Bytes noEof = Patch(1);
+    noEof.back() = 'X';
+    Bytes badMagic = Patch(1);
+    badMagic[4] = 'X';
+    const std::vector<Entry> entries = {
+        {"fourteen.ips", Write(Patch(1)), true},
+        {"thirteen.ips", Write(thirteen), false},
+        {"no_eof.ips", Write(noEof), false},
+        {"bad_magic.ips", Write(badMagic), false},
+        {"CAPITALS.IPS", Write(Patch(4)), true},
+        {"Mixed.Ips", Write(Patch(2)), true},
+        {"patch.txt", Write(Patch(1)), false},
+        {"ips", Write(Patch(1)), false},
+        {"x.ips.bak", Write(Patch(1)), false},
+        {".hidden.ips", Write(Patch(1)), false},
+        {"a.ips", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"linked.ips", [](const fs::path& p) { fs::create_symlink("fourteen.ips", p); }, true},
+        {"dangling.ips", [](const fs::path& p) { fs::create_symlink("nowhere.ips", p); }, false},
+        {"dir_link.ips", [](const fs::path& p) { fs::create_directory_symlink("a.ips", p); },
+         false},
+        {"pipe.ips", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false},
+    };
+    TempDir dir;
+    for (const Entry& e : entries) {
+        e.make(dir / e.name);
+    }
+    // Files that cannot be read are left out; permissions stop only a user
+    // other than root.
+    const bool permissionsHold = geteuid() != 0;
+    if (permissionsHold) {
+        WriteFile(dir / "locked.ips", Patch(1));
+        fs::permissions(dir / "locked.ips", fs::perms::none);
+    }
+
+    std::vector<std::size_t> counts;
+    const PatchScanResult result =
+        ScanPatches(dir.path(), [&](std::size_t total) { counts.push_back(total); });
+    ASSERT_EQ(result.status, PatchScanStatus::Ok);
+
+    // The listed names come in the enumeration's own order, not sorted.
+    std::vector<std::string> expected;
+    for (const auto& item : fs::directory_iterator(dir.path())) {
+        const std::string name = item.path().filename().string();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return name == e.name; });
+        if (entry != entries.end() && entry->listed) {
+            expected.push_back(name);
+        }
+    }
+    EXPECT_EQ(result.names, expected);
+    EXPECT_EQ(result.names.size(), 4u);
+
+    // Every entry but the hidden one, and "." and "..".
+    const std::size_t visible = entries.size() - 1 + (permissionsHold ? 1 : 0);
+    EXPECT_EQ(result.total, visible + 2);
+    EXPECT_EQ(counts, std::vector<std::size_t>{visible + 2});
+}
+
+TEST(ScanPatches, AnEmptyDirectoryCountsItsTwoLinks) {
+    TempDir dir;
+    const PatchScanResult result = ScanPatches(dir.path());
+    EXPECT_EQ(result.status, PatchScanStatus::Ok);
+    EXPECT_EQ(result.total, 2u);
+    EXPECT_TRUE(result.names.empty());
+}
+
+TEST(ScanPatches, ADirectoryThatIsGoneIsUnreadable) {
+    TempDir dir;
+    bool counted = false;
+    for (const fs::path& path : {dir / "gone", dir / "file"}) {
+        if (path.filename() == "file") {
+            WriteFile(path, Patch(1));
+        }
+        const PatchScanResult result = ScanPatches(path, [&](std::size_t) { counted = true; });
+        EXPECT_EQ(result.status, PatchScanStatus::Unreadable) << path;
+        EXPECT_EQ(result.total, 0u) << path;
+        EXPECT_TRUE(result.names.empty()) << path;
+    }
+    EXPECT_FALSE(counted);
+}
+
+TEST(HasPatchExtension, MatchesStarDotIpsInAnyCase) {
+    const struct {
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"a.ips", true}, {"A.IPS", true},     {"b.iPs", true},  {".ips", true},
+        {"ips", false},  {"a.ipsx", false},   {"a_ips", false}, {"a.ip", false},
+        {"", false},     {"a.ips.gz", false}, {"a..ips", true}, {"\xc3\xa9.ips", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasPatchExtension(c.name), c.matches) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::catalogue
