@@ -6,7 +6,8 @@
 #
 # NAME is one of
 #   Warning Error Question LogDir Greetings Help HelpTopics About
-#   MainBackground WindowBackground Sheet CheckS AddRemove
+#   MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
+#   IPSSelectListed IPSSelectLogging IPSSelectProgress
 #                                               (drawn by tarvik_gallery;
 #                                                HelpTopics writes HelpTopic1..8)
 #   Main                                        (the program itself, app/tarvik)
@@ -35,14 +36,16 @@ done
 shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
-    NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS AddRemove Main)
+    NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS
+        AddRemove IPSSelect IPSSelectListed IPSSelectLogging IPSSelectProgress Main)
 fi
 
 GALLERY_NAMES=()
 PROGRAM_NAMES=()
 for name in "${NAMES[@]}"; do
     case "$name" in
-        Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | Sheet | CheckS | AddRemove) GALLERY_NAMES+=("$name") ;;
+        Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | \
+            Sheet | CheckS | AddRemove | IPSSelect | IPSSelectListed | IPSSelectLogging | IPSSelectProgress) GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;
     esac

@@ -228,5 +228,36 @@ inline const QString kUnableToRepair = QStringLiteral("Unable to Repair ROM");
 inline const QString kTooShortHint =
     QStringLiteral("      The file is too short to be a Gameboy ROM");
 }  // namespace repair
+// --- IPS selector -------------------------------------------------------------------
+namespace ipsselect {
+inline const QString kCaption = QStringLiteral("Tarvik - IPS Selector");
+inline const QString kLoggingCaption =
+    QStringLiteral("Tarvik - IPS Selector - Logging Directory...");
+// The words painted on the background.
+inline const QString kTitle = QStringLiteral("IPS Patch");
+inline const QString kPatchFile = QStringLiteral("IPS Patch File");
+inline const QString kApplyTo = QStringLiteral("Apply to Gameboy ROM");
+inline const QString kRepairChecksum = QStringLiteral("Repair Checksum After Fix");
+inline const QString kProgress = QStringLiteral("Patch Progress");
+// List2's one entry, shown over the directory list while a large directory is read.
+inline const QString kLoggingDirectory = QStringLiteral("  Logging Directory");
+inline const ButtonText kCommand1{QStringLiteral("Patch ROM"), QString()};
+inline const ButtonText kCommand2{QStringLiteral("Cancel"), QString()};
+// Accessible names of the controls without a caption of their own.
+inline const QString kDrive1 = QStringLiteral("Drive");
+inline const QString kDir1 = QStringLiteral("Directory");
+inline const QString kList1 = QStringLiteral("IPS patches");
+inline const QString kList2 = QStringLiteral("Logging Directory");
+inline const QString kLabel1 = QStringLiteral("IPS Patch File");
+inline const QString kLabel2 = QStringLiteral("Apply to Gameboy ROM");
+inline const QString kPicture1 = QStringLiteral("Patch Progress");
+
+inline const QStringList kUnableToApply = {
+    QStringLiteral("Unable to apply IPS Patch to ROM"),
+    QStringLiteral("      1. Make sure ROM or IPS isn't Read Only"),
+    QStringLiteral("      2. Make sure ROM or IPS isn't open in another program"),
+    QStringLiteral("      3. Make sure IPS is for this ROM, could be seeking past ROM length")};
+inline const QString kCompleted = QStringLiteral("IPS Patching Completed.");
+}  // namespace ipsselect
 
 }  // namespace tarvik::ui::texts

@@ -11,7 +11,11 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
+#include <QCoreApplication>
+
+#include "ui/Texts.h"
 #include "ui/dialogs/Focus.h"
+#include "ui/dialogs/MessageWindow.h"
 
 namespace tarvik::ui {
 namespace {
@@ -182,6 +186,32 @@ void DriveList::changeEvent(QEvent* event) {
         view()->setPalette(palette());
         view()->window()->setPalette(palette());
     }
+}
+
+void VolumeDirs::visited(const QString& dir) {
+    last_.insert(VolumeOf(dir), dir);
+}
+
+QString VolumeDirs::dirFor(const QString& volume) const {
+    const QString last = last_.value(volume);
+    if (last.isEmpty() || !QFileInfo(last).isDir() || VolumeOf(last) != volume) {
+        return volume;
+    }
+    return last;
+}
+
+void ReturnFromFailedDrive(MessageWindow& warning, DriveList& drives, const QString& failed,
+                           const QString& shownDir) {
+    const QString programDrive = VolumeOf(QCoreApplication::applicationDirPath());
+    ShowMessage(warning, texts::mainwindow::kUnableToChangeDrive, true);
+    warning.pressCommand1();
+    // Returning to the program's own drive raises the change again; when that
+    // drive is the one that failed there is nowhere to return to.
+    if (warning.result() == MessageWindow::kRetry && failed != programDrive &&
+        drives.setDrive(programDrive)) {
+        return;
+    }
+    drives.showDrive(VolumeOf(shownDir));
 }
 
 }  // namespace tarvik::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,22 @@ QString VolumeOf(const QString& path);
 
 // True while a volume is mounted at `rootPath` and ready to be read.
 bool VolumeUsable(const QString& rootPath);
+
+// The directory each volume showed last in this run: choosing a volume in a
+// drive list leads back there ("its current directory"), else to its root.
+class VolumeDirs {
+  public:
+    // `dir` is now the directory shown on its volume.
+    void visited(const QString& dir);
+    // Where choosing `volume` leads: the directory last shown on it while
+    // that is still a directory of that volume, otherwise the volume's root.
+    QString dirFor(const QString& volume) const;
+
+  private:
+    QHash<QString, QString> last_;  // by volume root
+};
+
+class MessageWindow;
 
 class DriveList : public QComboBox {
     Q_OBJECT
@@ -62,5 +79,14 @@ class DriveList : public QComboBox {
   private:
     int indexOf(const QString& rootPath) const;
 };
+
+// What follows a drive list's change that could not be made (no medium, a
+// volume gone): the "Unable to change Drive" warning in `warning`, without
+// Retry, then the press of its Retry from code and the return to the volume
+// of the program's own folder, which raises the drive list's change again.
+// Where that volume is the one that failed (or cannot be chosen either), the
+// list shows the volume of `shownDir`, the directory still listed.
+void ReturnFromFailedDrive(MessageWindow& warning, DriveList& drives, const QString& failed,
+                           const QString& shownDir);
 
 }  // namespace tarvik::ui

@@ -42,6 +42,7 @@
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/AttemptRepair.h"
 #include "ui/tools/CheckS.h"
+#include "ui/tools/IPSSelect.h"
 #include "ui/tools/NameEditor.h"
 
 namespace tarvik::ui {
@@ -211,7 +212,7 @@ void Tarvik::buildControls() {
     Dir1->setPalette(listColours);
     Dir1->setAccessibleName(texts::mainwindow::kDir1);
     Drive1->showDrive(VolumeOf(Dir1->path()));
-    lastDirOnVolume_.insert(VolumeOf(Dir1->path()), Dir1->path());
+    volumeDirs_.visited(Dir1->path());
 
     List1 = new FileList(this);
     List1->setGeometry(158, 122, 119, 268);
@@ -369,6 +370,8 @@ void Tarvik::connectControls() {
     connect(Command4, &QAbstractButton::clicked, this,
             [this] { commands_.window<CheckS>().start(); });
     connect(Command9, &QAbstractButton::clicked, repair, &AttemptRepair::Command9_Click);
+    connect(Command3, &QAbstractButton::clicked, this,
+            [this] { commands_.window<IPSSelect>().start(); });
     connect(Command5, &QAbstractButton::clicked, this,
             [this] { dropMenus_->sortmenu->popup(QCursor::pos()); });
     connect(Command6, &QAbstractButton::clicked, this,
@@ -443,16 +446,9 @@ void Tarvik::Drive1_Change() {
     const FocusKeeper focus(this, List1);
     List1->clear();
     Clear_All();
-    const QString programDrive = VolumeOf(QCoreApplication::applicationDirPath());
     const QString drive = Drive1->drive();
-
-    // The directory last shown on that volume in this run, else its root.
-    QString target = lastDirOnVolume_.value(drive);
-    if (target.isEmpty() || !QFileInfo(target).isDir() || VolumeOf(target) != drive) {
-        target = drive;
-    }
     const QString before = Dir1->path();
-    if (VolumeUsable(drive) && Dir1->setPath(target)) {
+    if (VolumeUsable(drive) && Dir1->setPath(volumeDirs_.dirFor(drive))) {
         // Back on the directory that was already shown: the list was emptied
         // above, so it runs the directory change's steps itself.
         if (Dir1->path() == before) {
@@ -461,26 +457,14 @@ void Tarvik::Drive1_Change() {
         commands_.Buttons_On(false);
         return;
     }
-
-    MessageWindow& warning = commands_.warning();
-    ShowMessage(warning, texts::mainwindow::kUnableToChangeDrive, true);
-    warning.pressCommand1();
-    // Returning to the program's own drive raises this change again; when that
-    // drive is the one that failed there is nowhere to return to.
-    if (warning.result() == MessageWindow::kRetry && drive != programDrive) {
-        if (!Drive1->setDrive(programDrive)) {
-            Drive1->showDrive(VolumeOf(Dir1->path()));
-        }
-    } else {
-        Drive1->showDrive(VolumeOf(Dir1->path()));
-    }
+    ReturnFromFailedDrive(commands_.warning(), *Drive1, drive, Dir1->path());
 }
 
 void Tarvik::Dir1_Change() {
     const FocusKeeper focus(this, List1);
     const QString dir = Dir1->path();
     const QString volume = VolumeOf(dir);
-    lastDirOnVolume_.insert(volume, dir);
+    volumeDirs_.visited(dir);
     Drive1->showDrive(volume);
 
     List1->clear();

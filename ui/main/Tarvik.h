@@ -16,6 +16,7 @@
 #include "ui/Session.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/FramelessWindow.h"
+#include "ui/main/DriveList.h"
 #include "ui/main/FileList.h"
 #include "ui/main/StartupOptions.h"
 
@@ -124,7 +125,7 @@ class Tarvik : public FramelessWindow {
     std::unique_ptr<Greetings> greetings_;
     std::array<FitLabel*, 27> labels_{};
     QString startDir_;
-    QHash<QString, QString> lastDirOnVolume_;  // the directory last shown per volume root
+    VolumeDirs volumeDirs_;  // the directory last shown per volume
 };
 
 }  // namespace tarvik::ui

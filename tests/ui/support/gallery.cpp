@@ -1,18 +1,22 @@
 // Shows the program's windows one at a time and saves a picture of each, for
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
 // Names: Warning Error Question LogDir Greetings Help HelpTopics About
-// MainBackground WindowBackground Sheet CheckS AddRemove (default: these) and
+// MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
+// IPSSelectListed IPSSelectLogging IPSSelectProgress (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
 #include <map>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -26,8 +30,10 @@
 #include "ui/dialogs/PictureButton.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/main/DirList.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
+#include "ui/tools/IPSSelect.h"
 
 using namespace tarvik;
 
@@ -140,6 +146,38 @@ bool ShootHelpTopics(const QString& dir) {
     return saved;
 }
 
+// The IPS selector as its command opens it, over a folder of the program's
+// own making: an image, a few subfolders and, unless `empty`, some patches;
+// `dress` puts it in the state to show.
+bool ShootIpsSelect(const QString& dir, const QString& name, bool empty,
+                    const std::function<void(ui::IPSSelect&)>& dress) {
+    QTemporaryDir folder;
+    const QDir at(folder.path());
+    for (const char* sub : {"Translations", "Hacks", "Fixes"}) {
+        at.mkdir(QLatin1String(sub));
+    }
+    auto write = [&](const QString& file, const QByteArray& bytes) {
+        QFile out(at.filePath(file));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    write(QStringLiteral("Space Pirates (World).gb"), QByteArray(32768, '\0'));
+    if (!empty) {
+        const QByteArray patch = QByteArrayLiteral(
+            "PATCH\x00\x02\x00\x00\x01\x42"
+            "EOF");
+        for (const char* file : {"Space Pirates - English.ips", "Space Pirates (Fix v1.1).ips",
+                                 "SPEEDUP.IPS", "Hard Mode.ips", "Music Fix.ips"}) {
+            write(QLatin1String(file), patch);
+        }
+    }
+    ui::testing::WindowTestBed bed(folder.path().toStdString());
+    bed.select(QStringLiteral("Space Pirates (World).gb"));
+    ui::IPSSelect& window = bed.commands.window<ui::IPSSelect>();
+    window.start();
+    dress(window);
+    return Save(Shoot(window), dir, name);
+}
+
 // Everything small on one sheet: buttons in their states, glyphs, cursors,
 // figures and the icon, on the back colour and on white.
 bool ShootSheet(const QString& dir) {
@@ -209,13 +247,23 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     QStringList names = args.mid(1);
     if (names.isEmpty()) {
-        names = {QStringLiteral("Warning"),        QStringLiteral("Error"),
-                 QStringLiteral("Question"),       QStringLiteral("LogDir"),
-                 QStringLiteral("Greetings"),      QStringLiteral("Help"),
-                 QStringLiteral("HelpTopics"),     QStringLiteral("About"),
-                 QStringLiteral("MainBackground"), QStringLiteral("WindowBackground"),
-                 QStringLiteral("Sheet"),          QStringLiteral("CheckS"),
-                 QStringLiteral("AddRemove")};
+        names = {QStringLiteral("Warning"),
+                 QStringLiteral("Error"),
+                 QStringLiteral("Question"),
+                 QStringLiteral("LogDir"),
+                 QStringLiteral("Greetings"),
+                 QStringLiteral("Help"),
+                 QStringLiteral("HelpTopics"),
+                 QStringLiteral("About"),
+                 QStringLiteral("MainBackground"),
+                 QStringLiteral("WindowBackground"),
+                 QStringLiteral("Sheet"),
+                 QStringLiteral("CheckS"),
+                 QStringLiteral("AddRemove"),
+                 QStringLiteral("IPSSelect"),
+                 QStringLiteral("IPSSelectListed"),
+                 QStringLiteral("IPSSelectLogging"),
+                 QStringLiteral("IPSSelectProgress")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -261,6 +309,38 @@ int main(int argc, char** argv) {
          [&] { return ShootTool<ui::CheckS>(dir, QStringLiteral("CheckS")); }},
         {QStringLiteral("AddRemove"),
          [&] { return ShootTool<ui::AddRemove>(dir, QStringLiteral("AddRemove")); }},
+        {QStringLiteral("IPSSelect"),
+         [&] {
+             return ShootIpsSelect(dir, QStringLiteral("IPSSelect"), true, [](ui::IPSSelect&) {});
+         }},
+        {QStringLiteral("IPSSelectListed"),
+         [&] {
+             return ShootIpsSelect(dir, QStringLiteral("IPSSelectListed"), false,
+                                   [](ui::IPSSelect& w) {
+                                       w.List1->setCurrentRow(1);
+                                       w.Check1->setChecked(true);
+                                   });
+         }},
+        {QStringLiteral("IPSSelectLogging"),
+         [&] {
+             // What a directory of more than 100 entries shows while it is read.
+             return ShootIpsSelect(
+                 dir, QStringLiteral("IPSSelectLogging"), false, [](ui::IPSSelect& w) {
+                     w.List1->clear();
+                     w.List2->show();
+                     w.Dir1->hide();
+                     w.setWindowTitle(
+                         QStringLiteral("Tarvik - IPS Selector - Logging Directory..."));
+                 });
+         }},
+        {QStringLiteral("IPSSelectProgress"),
+         [&] {
+             return ShootIpsSelect(dir, QStringLiteral("IPSSelectProgress"), false,
+                                   [](ui::IPSSelect& w) {
+                                       w.List1->setCurrentRow(0);
+                                       w.Shape1->setGeometry(0, -8, 161 * 62 / 100, 33);
+                                   });
+         }},
     };
     int failures = 0;
     for (const QString& name : names) {

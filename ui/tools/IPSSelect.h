@@ -1,0 +1,95 @@
+// IPSSelect: the IPS selector. It browses drives and directories of its own,
+// starting at the main window's directory, lists the files there that look
+// like complete IPS patches and applies the chosen one to the file selected
+// in the main window: through the core, which parses the whole patch before
+// the image is touched and changes the image all at once or not at all.
+// While it is open it holds the main window (its commands are off).
+#pragma once
+
+#include <filesystem>
+
+#include <QString>
+
+#include "catalogue/progress.h"
+#include "ui/ProgramWindow.h"
+#include "ui/main/DriveList.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+namespace tarvik::ui {
+
+class DirList;
+class FitLabel;
+class PictureButton;
+
+class IPSSelect : public ProgramWindow {
+    Q_OBJECT
+
+  public:
+    IPSSelect(Session& session, Commands& commands);
+
+    // The main window's IPS command: locks the main window, names the image,
+    // shows the selector at the main window's directory and lists it.
+    void start();
+
+    // Lists the patches of Dir1's directory into List1, with List2 over the
+    // directory list while a large directory is read.
+    void Get_IPS_Files();
+
+    // Applies the patch `IPSFile` to the image `ROMFile`. On success the
+    // selector closes, the checksums are repaired when Check1 is ticked, the
+    // panel is decoded again and the completion box shows; on any failure
+    // the image is as it was, the Error window says so and the selector stays.
+    void IPS_Patch(const std::filesystem::path& ROMFile, const std::filesystem::path& IPSFile);
+
+    // The directory listed last, ending in a separator: the patch's path
+    // is this followed by the entry of List1. Its case is kept.
+    const QString& IPSDirText() const { return IPSDirText_; }
+
+    // The place of a patch file name of List1: the entry's own bytes.
+    static constexpr int kNameRole = Qt::UserRole;
+
+    DriveList* Drive1 = nullptr;
+    DirList* Dir1 = nullptr;
+    QListWidget* List2 = nullptr;       // over Dir1 while a large directory is read
+    QListWidget* List1 = nullptr;       // the patches, in the directory's order
+    QLabel* Label1 = nullptr;           // the patch file chosen
+    FitLabel* Label2 = nullptr;         // the image to patch
+    QCheckBox* Check1 = nullptr;        // repair the checksums after the patch
+    QAbstractButton* Image1 = nullptr;  // over the painted caption of Check1
+    PictureButton* Command1 = nullptr;  // "Patch ROM"
+    PictureButton* Command2 = nullptr;  // "Cancel"
+    QWidget* Picture1 = nullptr;        // the progress box
+    QWidget* Shape1 = nullptr;          // the progress bar inside it
+
+  protected:
+    // A close from the desktop is Cancel: the main window gets its commands back.
+    void cancelAction() override;
+
+  private:
+    void buildControls();
+    void Drive1_Change();
+    void Dir1_Change();
+    void List1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    // Command1 is usable exactly while List1 has a selected entry and Label1 is
+    // not empty; called on every change of either.
+    void updatePatchCommand();
+    void setLabel1(const QString& text);
+    // The bar at `bar_`'s width; `now` paints it before returning.
+    void drawBar(bool now);
+    // The listed directory is gone: the drive's failure path when its volume
+    // went with it, else the directory warning and its nearest ancestor.
+    void listedDirectoryGone();
+
+    QString IPSDirText_;
+    std::filesystem::path ipsDir_;  // the same, as the core takes it
+    VolumeDirs volumeDirs_;
+    catalogue::PercentBar bar_;
+};
+
+}  // namespace tarvik::ui
