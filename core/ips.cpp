@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint8_t kMagic[] = {'P', 'A', 'T', 'C', 'H'};
 constexpr std::size_t kMagicSize = sizeof kMagic;
+static_assert(kMagicSize == kIpsMagicLength);
 constexpr std::uint32_t kEofMarker = 0x454F46;  // "EOF"
 
 // End of the range a record writes; a run of length 0 writes nothing.

@@ -13,6 +13,8 @@
 
 namespace tarvik::core {
 
+// The "PATCH" header in front of the records.
+inline constexpr std::size_t kIpsMagicLength = 5;
 // The smallest complete patch: "PATCH", one record of one data byte, "EOF".
 inline constexpr std::uint64_t kIpsMinLength = 14;
 
@@ -75,7 +77,8 @@ inline constexpr std::uint64_t kIpsImageLimit = std::uint64_t{1} << 24;
 // `modified` is over 16 MiB (or, being shorter, its length needs 25 bits).
 Result<Bytes> CreateIps(ByteSpan original, ByteSpan modified);
 
-// Progress: (patch bytes consumed, patch length).
+// Progress: (patch bytes consumed after the "PATCH" header, patch length);
+// the whole patch has been read at kIpsMagicLength + consumed.
 using IpsProgress = std::function<void(std::uint64_t consumed, std::uint64_t total)>;
 
 // Reads and parses the patch file, then applies it to the image file through

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/ips_builder.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 
@@ -27,16 +28,7 @@ Bytes Text(const std::string& text) {
 
 // "PATCH", one data record of `dataBytes` bytes at 0x000200, "EOF".
 Bytes Patch(std::size_t dataBytes) {
-    Bytes patch = Text("PATCH");
-    for (std::size_t b :
-         {std::size_t{0}, std::size_t{2}, std::size_t{0}, std::size_t{0}, dataBytes}) {
-        patch.push_back(static_cast<std::uint8_t>(b));
-    }
-    patch.resize(patch.size() + dataBytes, 0x42);
-    for (std::uint8_t b : Text("EOF")) {
-        patch.push_back(b);
-    }
-    return patch;
+    return test::IpsPatch({test::IpsData(0x200, Bytes(dataBytes, 0x42))});
 }
 
 struct Entry {

@@ -21,6 +21,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
+#include "ui/tools/CheckS.h"
 
 namespace tarvik::ui {
 namespace {
@@ -299,8 +300,8 @@ void IPSSelect::Get_IPS_Files() {
         catalogue::ScanPatches(ipsDir_, [&](std::size_t entries) {
             if (entries > catalogue::kPatchCoverThreshold) {
                 covered = true;
-                List2->show();
                 Dir1->hide();
+                List2->show();
                 LetPaintsThrough();
             }
         });
@@ -369,11 +370,18 @@ void IPSSelect::drawBar(bool now) {
     }
 }
 
+void IPSSelect::showFileAgain() {
+    session().markPanelStale();
+    // The panel's update fits the commands to the file; the selector still
+    // holds the main window, so they stay off until it closes.
+    commands().TarvikOn(false);
+}
+
 void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
     if (!IPSFile.has_filename()) {
         // The selector supplied no patch file name: nothing is touched.
         ShowMessage(commands().error(), text::kUnableToApply, true);
-        session().markPanelStale();
+        showFileAgain();
         return;
     }
     bar_.reset();
@@ -383,18 +391,24 @@ void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
     // and gives the image its new content all at once or not at all.
     const core::Status status =
         core::ApplyIpsFile(IPSFile, ROMFile, [this](std::uint64_t consumed, std::uint64_t total) {
-            if (bar_.advance(consumed, total)) {
+            // The share of the patch file read so far: a patch read to its
+            // end fills the box.
+            if (bar_.advance(core::kIpsMagicLength + consumed, total)) {
                 drawBar(true);
             }
         });
     Picture1->setCursor(art::ArrowCursor());
     if (status != core::Error::None) {
         ShowMessage(commands().error(), text::kUnableToApply, false);
-        session().markPanelStale();
+        showFileAgain();
         return;
     }
 
     Command2_Click();
+    if (Check1->isChecked()) {
+        // Asked for with the box: no confirmation window.
+        commands().window<CheckS>().Do_CkSum();
+    }
     session().markPanelStale();
     commands().boxes().ask(commands().windows().find(QStringLiteral("Tarvik")), QString(),
                            text::kCompleted, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);

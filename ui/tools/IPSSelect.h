@@ -82,6 +82,8 @@ class IPSSelect : public ProgramWindow {
     void setLabel1(const QString& text);
     // The bar at `bar_`'s width; `now` paints it before returning.
     void drawBar(bool now);
+    // After a failed patch: the panel decoded again, the main window still held.
+    void showFileAgain();
     // The listed directory is gone: the drive's failure path when its volume
     // went with it, else the directory warning and its nearest ancestor.
     void listedDirectoryGone();
