@@ -6,9 +6,24 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "resources/artwork.h"
 #include "ui/dialogs/Focus.h"
 
 namespace tarvik::ui {
+
+QPalette ListColours(const QPalette& base) {
+    const QColor listText(192, 192, 255);
+    QPalette colours = base;
+    colours.setColor(QPalette::Base, art::BackColour());
+    colours.setColor(QPalette::Window, art::BackColour());
+    colours.setColor(QPalette::Text, listText);
+    colours.setColor(QPalette::WindowText, listText);
+    colours.setColor(QPalette::ButtonText, listText);
+    colours.setColor(QPalette::Button, art::BackColour());
+    colours.setColor(QPalette::Highlight, QColor(64, 64, 160));
+    colours.setColor(QPalette::HighlightedText, Qt::white);
+    return colours;
+}
 
 bool IsMenuKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;

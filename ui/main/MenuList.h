@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPalette>
 
 namespace tarvik::ui {
 
@@ -27,6 +28,10 @@ class MenuList : public QListWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
+
+// The colours of the windows' lists (drive, directory and file lists) over
+// `base`: label-coloured text on the back colour, a blue highlight.
+QPalette ListColours(const QPalette& base);
 
 // True for the keys that open the focused control's popup menu.
 bool IsMenuKey(const QKeyEvent& event);

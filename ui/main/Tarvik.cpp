@@ -190,16 +190,7 @@ Tarvik::~Tarvik() {
 }
 
 void Tarvik::buildControls() {
-    const QColor listText(192, 192, 255);
-    QPalette listColours = palette();
-    listColours.setColor(QPalette::Base, art::BackColour());
-    listColours.setColor(QPalette::Window, art::BackColour());
-    listColours.setColor(QPalette::Text, listText);
-    listColours.setColor(QPalette::WindowText, listText);
-    listColours.setColor(QPalette::ButtonText, listText);
-    listColours.setColor(QPalette::Button, art::BackColour());
-    listColours.setColor(QPalette::Highlight, QColor(64, 64, 160));
-    listColours.setColor(QPalette::HighlightedText, Qt::white);
+    const QPalette listColours = ListColours(palette());
     const QFont listFont = art::UiFont(QStringLiteral("Arial"), 8.25);
 
     Drive1 = new DriveList(this);

@@ -21,6 +21,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
+#include "ui/main/MenuList.h"
 #include "ui/tools/CheckS.h"
 
 namespace tarvik::ui {
@@ -78,20 +79,6 @@ class CaptionArea : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {}
 };
-
-QPalette ListColours(const QPalette& base) {
-    const QColor listText(192, 192, 255);
-    QPalette colours = base;
-    colours.setColor(QPalette::Base, art::BackColour());
-    colours.setColor(QPalette::Window, art::BackColour());
-    colours.setColor(QPalette::Text, listText);
-    colours.setColor(QPalette::WindowText, listText);
-    colours.setColor(QPalette::ButtonText, listText);
-    colours.setColor(QPalette::Button, art::BackColour());
-    colours.setColor(QPalette::Highlight, QColor(64, 64, 160));
-    colours.setColor(QPalette::HighlightedText, Qt::white);
-    return colours;
-}
 
 // Repaints from inside the selector's own work without letting the user's
 // input through: a click must not start a second listing or patch meanwhile.
@@ -246,6 +233,7 @@ void IPSSelect::start() {
         Dir1->setPath(dir);
     }
     Get_IPS_Files();
+    List1->setFocus(Qt::OtherFocusReason);  // the patches are what the user picks from
 }
 
 void IPSSelect::Command2_Click() {

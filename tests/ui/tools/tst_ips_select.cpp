@@ -520,6 +520,23 @@ class IPSSelectTest : public QObject {
         }
     }
 
+    // A patch whose name is not UTF-8 is opened by the bytes the directory
+    // gave, not by the name as the list shows it.
+    void patchNamedInAnotherEncoding() {
+        TempDir dir;
+        WriteFile(dir / "game.gb", Image());
+        const std::string name = "caf\xe9.ips";  // Latin-1
+        WriteFile(dir / name, RenamingPatch());
+        ToolBed t(dir.path());
+        t.select("game.gb");
+        IPSSelect& w = Open(t);
+        Choose(w, QFile::decodeName(QByteArray::fromStdString(name)));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QCOMPARE(t.messages.seen.size(), std::size_t{0});
+        QCOMPARE(t.bed.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(ReadFile(dir / "game.gb")[0x134], std::uint8_t{'P'});
+    }
+
     // Every failure: the four lines in the Error window, the image exactly as
     // it was, the selector still open and the main window's commands still
     // off until Cancel.
