@@ -21,6 +21,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DirList.h"
+#include "ui/main/FileList.h"
 #include "ui/main/MenuList.h"
 #include "ui/tools/CheckS.h"
 
@@ -133,8 +134,7 @@ void IPSSelect::buildControls() {
     List2->setAccessibleName(text::kList2);
     List2->hide();
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = new FileList(this);
     List1->setGeometry(art::ips::kList1);
     List1->setPalette(listColours);
     List1->setFont(listFont);

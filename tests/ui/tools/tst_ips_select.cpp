@@ -404,6 +404,11 @@ class IPSSelectTest : public QObject {
         Choose(w, "one.ips");
         w.Get_IPS_Files();  // the list refilled
         QVERIFY(!w.Command1->isEnabled());
+        // From the keyboard: the first Down chooses the first entry.
+        QTest::keyClick(w.List1, Qt::Key_Down);
+        QCOMPARE(w.List1->currentRow(), 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("one.ips"));
+        QVERIFY(w.Command1->isEnabled());
 
         // Cancel empties Label1; the next opening starts with nothing chosen.
         QTest::mouseClick(w.Command2, Qt::LeftButton);
