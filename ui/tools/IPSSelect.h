@@ -16,7 +16,6 @@
 
 class QAbstractButton;
 class QCheckBox;
-class QLabel;
 class QListWidget;
 
 namespace tarvik::ui {
@@ -56,7 +55,7 @@ class IPSSelect : public ProgramWindow {
     DirList* Dir1 = nullptr;
     QListWidget* List2 = nullptr;       // over Dir1 while a large directory is read
     QListWidget* List1 = nullptr;       // the patches, in the directory's order
-    QLabel* Label1 = nullptr;           // the patch file chosen
+    FitLabel* Label1 = nullptr;         // the patch file chosen
     FitLabel* Label2 = nullptr;         // the image to patch
     QCheckBox* Check1 = nullptr;        // repair the checksums after the patch
     QAbstractButton* Image1 = nullptr;  // over the painted caption of Check1
