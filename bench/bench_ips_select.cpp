@@ -1,7 +1,7 @@
 // The IPS selector on the offscreen platform: listing a directory of 10,000
-// files of which 100 are patches (the listing alone, then the whole window's
-// listing), and applying a 10,000-record patch to a 4 MiB image from the
-// window with its bar drawn (bar_draws: how often the bar was painted).
+// files of which 100 are patches (the listing alone, the window's listing,
+// and choosing the directory in the directory list), and applying a 10,000-record patch to a 4 MiB
+// image from the window with its bar drawn (bar_draws: how often the bar was painted).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "ui/Session.h"
 #include "ui/dialogs/DesktopServices.h"
 #include "ui/dialogs/MessageBoxes.h"
+#include "ui/main/DirList.h"
 #include "ui/tools/IPSSelect.h"
 
 namespace {
@@ -136,6 +137,25 @@ void BM_SelectorListing10kFiles(benchmark::State& state) {
     state.counters["listed"] = s.window->List1->count();
 }
 BENCHMARK(BM_SelectorListing10kFiles)->Unit(benchmark::kMillisecond);
+
+// Choosing the directory in Dir1, as the user does: the directory list built
+// for it, the patches listed and the first one chosen.
+void BM_SelectorDirectoryChange10kFiles(benchmark::State& state) {
+    const fs::path elsewhere = Directory().path().parent_path();
+    Selector s(Directory().path());
+    s.window->start();
+    QCoreApplication::processEvents();
+    const QString big = QString::fromStdString(Directory().path().string());
+    const QString small = QString::fromStdString(elsewhere.string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.window->Dir1->setPath(small);
+        state.ResumeTiming();
+        s.window->Dir1->setPath(big);
+    }
+    state.counters["listed"] = s.window->List1->count();
+}
+BENCHMARK(BM_SelectorDirectoryChange10kFiles)->Unit(benchmark::kMillisecond);
 
 // A 10,000-record patch applied to a 4 MiB image from the open selector: the
 // patch read and checked, the image read, patched and replaced, the bar drawn,
