@@ -19,6 +19,7 @@
 #include "ui/help/Help.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
+#include "ui/tools/IPSSelect.h"
 
 using tarvik::test::TempDir;
 using tarvik::ui::testing::ProgramBed;
@@ -96,6 +97,9 @@ class DragTableTest : public QObject {
         QTest::newRow("CheckS") << QStringList{""} << QStringList{"Command1", "Command2"};
         QTest::newRow("AddRemove") << QStringList{"", "Label1", "Label3", "Label4", "Label6"}
                                    << QStringList{"Command1", "Command2", "Command3"};
+        QTest::newRow("IPSSelect")
+            << QStringList{"", "Label1", "Label2", "Picture1"}
+            << QStringList{"Drive1", "Dir1", "List1", "Check1", "Command1", "Command2"};
     }
     void places() {
         QFETCH(QStringList, places);
@@ -140,6 +144,10 @@ class DragTableTest : public QObject {
         } else if (form == "AddRemove") {
             bed.commands.window<tarvik::ui::AddRemove>().start();
             window = &bed.commands.window<tarvik::ui::AddRemove>();
+        } else if (form == "IPSSelect") {
+            bed.main->List1->setCurrentRow(0);  // the selector opens on a chosen image
+            bed.commands.window<tarvik::ui::IPSSelect>().start();
+            window = &bed.commands.window<tarvik::ui::IPSSelect>();
         }
         QVERIFY2(window != nullptr, qPrintable(form));
         QCOMPARE(window->objectName(), form);

@@ -42,8 +42,8 @@ using tarvik::ui::Tool;
 using tarvik::ui::testing::ToolBed;
 namespace fs = std::filesystem;
 
-using Make = std::function<void(const fs::path&)>;
-Q_DECLARE_METATYPE(Make)
+// Spoils the test's folder (the metatype is the tool beds' own).
+using Make = tarvik::ui::testing::Spoil;
 
 namespace {
 
@@ -70,7 +70,7 @@ Bytes Text(const std::string& text) {
 IPSSelect& Open(ToolBed& t) {
     [&] { QVERIFY(t.main->Command3->isEnabled()); }();
     QTest::mouseClick(t.main->Command3, Qt::LeftButton);
-    return t.bed.commands.window<IPSSelect>();
+    return t.commands.window<IPSSelect>();
 }
 
 // Clicks the entry `name` of the selector's patch list.
@@ -197,14 +197,14 @@ class IPSSelectTest : public QObject {
         QFETCH(bool, hand);
         TempDir dir;
         ToolBed t(dir.path());
-        IPSSelect& w = t.bed.commands.window<IPSSelect>();
+        IPSSelect& w = t.commands.window<IPSSelect>();
         QCOMPARE(w.objectName(), QStringLiteral("IPSSelect"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik - IPS Selector"));
         QCOMPARE(w.size(), QSize(524, 311));
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(w.windowFlags() & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(w.isHidden());
-        QVERIFY(t.bed.commands.windows().find(QStringLiteral("IPSSelect")) == &w);
+        QVERIFY(t.commands.windows().find(QStringLiteral("IPSSelect")) == &w);
 
         auto* widget = w.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
@@ -278,7 +278,7 @@ class IPSSelectTest : public QObject {
         t.select("game.gb");
         IPSSelect& w = Open(t);
         QVERIFY(w.isVisible());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::Ips);
+        QCOMPARE(t.session.ActiveTool(), Tool::Ips);
         QVERIFY(t.enabledCommands().isEmpty());
         QVERIFY(!t.main->Drive1->isEnabled());
         QVERIFY(!t.main->Dir1->isEnabled());
@@ -357,7 +357,7 @@ class IPSSelectTest : public QObject {
         }
         ToolBed t(dir.path());
         t.select("game.gb");
-        IPSSelect& w = t.bed.commands.window<IPSSelect>();
+        IPSSelect& w = t.commands.window<IPSSelect>();
         Watch list2(w.List2, &w);
         Open(t);
         QCOMPARE(list2.shows, covered ? 1 : 0);
@@ -502,18 +502,18 @@ class IPSSelectTest : public QObject {
 
         QVERIFY(w.isHidden());
         QVERIFY(w.Label1->text().isEmpty());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         const auto info = tarvik::core::ReadCartridgeInfo(dir / "game.gb");
         QVERIFY(info.ok());
         // The commands fit the file as it is now: all of them for an image.
         QCOMPARE(t.enabledCommands(), info->valid ? kAllCommands : QStringList({"List1"}));
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
-        QCOMPARE(t.bed.boxes.questions.size(), std::size_t{1});
-        QCOMPARE(t.bed.boxes.questions[0].text, QStringLiteral("IPS Patching Completed."));
-        QVERIFY(t.bed.boxes.questions[0].title.isEmpty());  // the application's title
-        QCOMPARE(t.bed.boxes.questions[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY(t.bed.panelRefreshes >= 1);
-        QCOMPARE(t.bed.commands.existingLogDir() != nullptr, repair);
+        QCOMPARE(t.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(t.boxes.questions[0].text, QStringLiteral("IPS Patching Completed."));
+        QVERIFY(t.boxes.questions[0].title.isEmpty());  // the application's title
+        QCOMPARE(t.boxes.questions[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(t.panelRefreshes >= 1);
+        QCOMPARE(t.commands.existingLogDir() != nullptr, repair);
 
         // The panel shows the file as it is now.
         if (info->valid) {
@@ -538,7 +538,7 @@ class IPSSelectTest : public QObject {
         Choose(w, QFile::decodeName(QByteArray::fromStdString(name)));
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
-        QCOMPARE(t.bed.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(t.boxes.questions.size(), std::size_t{1});
         QCOMPARE(ReadFile(dir / "game.gb")[0x134], std::uint8_t{'P'});
     }
 
@@ -601,16 +601,16 @@ class IPSSelectTest : public QObject {
             QVERIFY2(entry.path().filename() == "game.gb" || entry.path().filename() == "fix.ips",
                      entry.path().c_str());  // no temporary file left behind
         }
-        QCOMPARE(t.bed.boxes.questions.size(), std::size_t{0});
-        QCOMPARE(t.bed.panelRefreshes, 1);
+        QCOMPARE(t.boxes.questions.size(), std::size_t{0});
+        QCOMPARE(t.panelRefreshes, 1);
         QVERIFY(w.isVisible());
         QCOMPARE(w.Shape1->width(), barWidth);
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::Ips);
+        QCOMPARE(t.session.ActiveTool(), Tool::Ips);
         QVERIFY(t.enabledCommands().isEmpty());
 
         QTest::mouseClick(w.Command2, Qt::LeftButton);
         QVERIFY(w.isHidden());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         if (fs::exists(dir / "game.gb")) {
             QCOMPARE(t.enabledCommands(), kAllCommands);
         }
@@ -628,9 +628,9 @@ class IPSSelectTest : public QObject {
         w.IPS_Patch(dir / "game.gb", fs::path(w.IPSDirText().toStdString()));
         QCOMPARE(t.messages.seen.size(), std::size_t{1});
         QCOMPARE(t.messages.seen[0].lines, kUnable);
-        QVERIFY(!t.bed.commands.error().Command1->isEnabled());
+        QVERIFY(!t.commands.error().Command1->isEnabled());
         QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        QCOMPARE(t.bed.panelRefreshes, 1);
+        QCOMPARE(t.panelRefreshes, 1);
         QVERIFY(w.isVisible());
     }
 
@@ -690,11 +690,11 @@ class IPSSelectTest : public QObject {
         }
         QVERIFY(w.isHidden());
         QVERIFY(w.Label1->text().isEmpty());
-        QCOMPARE(t.bed.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
         QCOMPARE(t.enabledCommands(), kAllCommands);
         QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        QCOMPARE(t.bed.panelRefreshes, 0);
-        QCOMPARE(t.bed.boxes.questions.size(), std::size_t{0});
+        QCOMPARE(t.panelRefreshes, 0);
+        QCOMPARE(t.boxes.questions.size(), std::size_t{0});
     }
 
     // A directory chosen in Dir1 is listed and its first patch chosen.
@@ -735,7 +735,7 @@ class IPSSelectTest : public QObject {
                               "      If selected Drive is a CD/Floppy drive, check if media is "
                               "present"}));
         QCOMPARE(t.messages.seen[0].command1Face, QString());
-        QCOMPARE(t.bed.commands.warning().result(), MessageWindow::kRetry);  // pressed from code
+        QCOMPARE(t.commands.warning().result(), MessageWindow::kRetry);  // pressed from code
         const QString programDrive = tarvik::ui::VolumeOf(QCoreApplication::applicationDirPath());
         QCOMPARE(w.Drive1->drive(), programDrive);
         QCOMPARE(tarvik::ui::VolumeOf(w.Dir1->path()), programDrive);
