@@ -257,6 +257,9 @@ ListingResult MakeListing(std::size_t count, EntryAt entryAt, const ListingOptio
         }
         entries.push_back(std::move(read.entry));
     }
+    if (observer != nullptr) {
+        observer->collected(entries.size());
+    }
     SortListing(entries, options.sortKey);
 
     const bool secret = options.format == ListingFormat::Html && options.htmlLink != "no" &&

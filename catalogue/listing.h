@@ -61,6 +61,9 @@ class ListingObserver {
     }
     // An entry failed the length test (the window clears its panel).
     virtual void lengthFailed(std::size_t index) { (void)index; }
+    // Every entry is read; the sort comes next (the window shows its
+    // selected file again and lets events through).
+    virtual void collected(std::size_t count) { (void)count; }
     // Before each written row (the window lets events through).
     virtual void row(std::size_t index) { (void)index; }
     // True ends the run; nothing is left on disk.

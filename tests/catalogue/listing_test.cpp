@@ -11,6 +11,7 @@
 #include "catalogue/branding.h"
 #include "catalogue/listing_writers.h"
 #include "catalogue/scan.h"
+#include "support/listing_fixture.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildRom;
+using test::ListingSpec;
 using test::RomSpec;
 using test::TempDir;
 using test::WriteFile;
@@ -47,16 +49,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-RomSpec Spec(std::string title, std::uint8_t cart = 0, std::uint8_t romSize = 0,
-             std::uint8_t licensee = 0x01) {
-    RomSpec spec;
-    spec.title = std::move(title);
-    spec.cartType = cart;
-    spec.romSizeCode = romSize;
-    spec.oldLicensee = licensee;
-    return spec;
-}
-
 // ---------------------------------------------------------------- entries
 
 struct EntryCase {
@@ -68,19 +60,19 @@ struct EntryCase {
 
 std::vector<EntryCase> EntryCases() {
     const auto rom = [](RomSpec spec) { return [spec] { return BuildRom(spec); }; };
-    RomSpec colour = Spec("ABCDEFGHIJKLMNOP", 0x1B, 5);
+    RomSpec colour = ListingSpec("ABCDEFGHIJKLMNOP", 0x1B, 5);
     colour.cgbFlag = 0x80;
-    RomSpec newCode = Spec("KONAMI", 0xFE, 9, 0x33);
+    RomSpec newCode = ListingSpec("KONAMI", 0xFE, 9, 0x33);
     newCode.newLicensee[0] = 'A';
     newCode.newLicensee[1] = '4';
-    RomSpec copier = Spec("BEHIND HEADER", 0x03, 1, 0x5D);
+    RomSpec copier = ListingSpec("BEHIND HEADER", 0x03, 1, 0x5D);
     copier.copierHeader = true;
-    RomSpec noLogo = Spec("NOLOGO");
+    RomSpec noLogo = ListingSpec("NOLOGO");
     noLogo.logo = false;
     const ListingEntry invalid{"", kBlank16, "", "", "<Invalid Rom Type>"};
     return {
         {"plain",
-         rom(Spec("TETRIS")),
+         rom(ListingSpec("TETRIS")),
          {"", "TETRIS          ", "Nintendo", " \xBC MBit", "ROM Only"},
          false},
         {"colour_name_ends_in_space",
@@ -97,11 +89,11 @@ std::vector<EntryCase> EntryCases() {
           "ROM, MBC1, RAM and Battery"},
          false},
         {"size_code_10_has_no_text",
-         rom(Spec("BIG", 0x1F, 10)),
+         rom(ListingSpec("BIG", 0x1F, 10)),
          {"", "BIG             ", "Nintendo", "", "<Invalid Rom Type>"},
          false},
         {"size_code_0x52_has_no_text",
-         rom(Spec("BIG", 0x00, 0x52, 0x00)),
+         rom(ListingSpec("BIG", 0x00, 0x52, 0x00)),
          {"", "BIG             ", "", "", "ROM Only"},
          false},
         {"bad_logo", rom(noLogo), invalid, false},
@@ -317,6 +309,7 @@ struct RunRecorder : ListingObserver {
     std::vector<std::pair<std::size_t, std::int64_t>> progressCalls;
     std::vector<std::size_t> failedLengths;
     std::size_t rows = 0;
+    std::vector<std::string> order;  // "collected N" after the reads, before the first row
     std::size_t stopAtProgress = 0;  // 0: never
     std::size_t stopAtRow = 0;       // 0: never
 
@@ -324,6 +317,11 @@ struct RunRecorder : ListingObserver {
         progressCalls.emplace_back(index, lastIndex);
     }
     void lengthFailed(std::size_t index) override { failedLengths.push_back(index); }
+    void collected(std::size_t count) override {
+        order.push_back("collected " + std::to_string(count) + " after " +
+                        std::to_string(progressCalls.size()) + " reads, " + std::to_string(rows) +
+                        " rows");
+    }
     void row(std::size_t) override { ++rows; }
     bool stopRequested() override {
         return (stopAtProgress != 0 && progressCalls.size() >= stopAtProgress) ||
@@ -343,9 +341,9 @@ std::vector<std::string> DirectoryNames(const fs::path& dir) {
 TEST(CreateListing, ReportsProgressAndLengthFailures) {
     TempDir dir;
     TempDir out;
-    WriteFile(dir / "a.gb", BuildRom(Spec("A")));
+    WriteFile(dir / "a.gb", BuildRom(ListingSpec("A")));
     WriteFile(dir / "b.txt", test::Bytes(33000, 0));
-    WriteFile(dir / "c.gb", BuildRom(Spec("C")));
+    WriteFile(dir / "c.gb", BuildRom(ListingSpec("C")));
     RunRecorder observer;
     const auto result = CreateListing(dir.path(), {"a.gb", "b.txt", "c.gb"}, ListingOptions{},
                                       out.path(), &observer);
@@ -356,14 +354,15 @@ TEST(CreateListing, ReportsProgressAndLengthFailures) {
               (std::vector<std::pair<std::size_t, std::int64_t>>{{0, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(observer.failedLengths, std::vector<std::size_t>{1});
     EXPECT_EQ(observer.rows, 3u);
+    EXPECT_EQ(observer.order, std::vector<std::string>{"collected 3 after 3 reads, 0 rows"});
     EXPECT_EQ(DirectoryNames(out.path()), std::vector<std::string>{"Tarvik.LST"});
     EXPECT_TRUE(ReadText(result.path).ends_with("3 Gameboy ROMs listed\r\n"));
 }
 
 TEST(CreateListing, StopOrFailureLeavesTheOldListingAlone) {
     TempDir dir;
-    WriteFile(dir / "a.gb", BuildRom(Spec("A")));
-    WriteFile(dir / "b.gb", BuildRom(Spec("B")));
+    WriteFile(dir / "a.gb", BuildRom(ListingSpec("A")));
+    WriteFile(dir / "b.gb", BuildRom(ListingSpec("B")));
     const std::vector<std::string> names = {"a.gb", "b.gb"};
 
     struct Case {
@@ -409,12 +408,12 @@ TEST(CreateListing, StopOrFailureLeavesTheOldListingAlone) {
 TEST(CreateListing, ReadsAFileChangedSinceTheScan) {
     TempDir dir;
     TempDir out;
-    WriteFile(dir / "game.gb", BuildRom(Spec("BEFORE")));
-    WriteFile(dir / "moved.gb", BuildRom(Spec("MOVED BEFORE")));
+    WriteFile(dir / "game.gb", BuildRom(ListingSpec("BEFORE")));
+    WriteFile(dir / "moved.gb", BuildRom(ListingSpec("MOVED BEFORE")));
     ASSERT_EQ(ScanDirectory(dir.path(), true).names.size(), 2u);
 
-    WriteFile(dir / "game.gb", BuildRom(Spec("AFTER")));  // same length, rewritten in place
-    WriteFile(dir / "other", BuildRom(Spec("MOVED AFTER")));
+    WriteFile(dir / "game.gb", BuildRom(ListingSpec("AFTER")));  // same length, rewritten in place
+    WriteFile(dir / "other", BuildRom(ListingSpec("MOVED AFTER")));
     fs::rename(dir / "other", dir / "moved.gb");  // another file under the same name
 
     const auto result =
@@ -427,32 +426,6 @@ TEST(CreateListing, ReadsAFileChangedSinceTheScan) {
 }
 
 // ---------------------------------------------------------------- golden files
-
-// A small collection with one of each kind of file the listing meets.
-void BuildGoldenFixture(const fs::path& dir) {
-    RomSpec zelda = Spec("ZELDA DX", 0x1B, 5);
-    zelda.cgbFlag = 0x80;
-    WriteFile(dir / "Zelda DX.gbc", BuildRom(zelda));
-    WriteFile(dir / "tetris.gb", BuildRom(Spec("TETRIS", 0x00, 0)));
-    RomSpec copier = Spec("COPIED GAME", 0x03, 1, 0x33);
-    copier.newLicensee[0] = 'A';
-    copier.newLicensee[1] = '4';
-    copier.copierHeader = true;
-    WriteFile(dir / "Copier Game.gb", BuildRom(copier));
-    WriteFile(dir / "a&b.gb", BuildRom(Spec("FISH & \"CHIPS\"", 0x1F, 0x52, 0xE4)));
-    RomSpec pokemon = Spec("POCKET MONSTERS", 0xFE, 9, 0x5D);
-    pokemon.cgbFlag = 0xC0;
-    WriteFile(dir / "Pok\xC3\xA9mon \xCE\xA9.gb", BuildRom(pokemon));
-    RomSpec broken = Spec("BROKEN");
-    broken.logo = false;
-    WriteFile(dir / "broken.gb", BuildRom(broken));
-    WriteFile(dir / "notes odd.txt", test::Bytes(33000, 'n'));
-    WriteFile(dir / "<x>.gb", BuildRom(Spec("lower case", 0x19, 3)));
-    WriteFile(dir / "Super Long File Name.gb", BuildRom(Spec("TETRIS", 0x01, 2)));
-    RomSpec small = Spec("SMALL");
-    small.imageSize = 16384;
-    WriteFile(dir / "small.gb", BuildRom(small));  // below the listed length
-}
 
 struct GoldenCase {
     const char* file;
@@ -468,7 +441,7 @@ TEST_P(GoldenListing, MatchesByteForByte) {
     const GoldenCase& c = GetParam();
     TempDir dir;
     TempDir out;
-    BuildGoldenFixture(dir.path());
+    test::BuildGoldenListingFolder(dir.path());
     // The unfiltered scan gives the names; the images carry the headers the
     // filtered scan read, the other files are read by the listing itself, so
     // both ways of reading an entry are in every file.
@@ -489,7 +462,7 @@ TEST_P(GoldenListing, MatchesByteForByte) {
     options.sortKey = c.sortKey;
     options.romTypeColumn = c.romTypeColumn;
     options.htmlLink = c.htmlLink;
-    options.listDir = "/home/me/Games & Roms/";
+    options.listDir = test::kGoldenListDir;
     const auto result = CreateListing(dir.path(), scan, options, out.path());
     ASSERT_EQ(result.status, ListingStatus::Ok);
     EXPECT_EQ(result.count, 9u);  // all but the one below 20,480 bytes
