@@ -152,4 +152,45 @@ QString CharacterRefused(const QString& character) {
 
 }  // namespace nameeditor
 
+namespace listgen {
+
+QString TextSaved(const QString& file) {
+    return QStringLiteral("Text File list saved to ") + file +
+           QStringLiteral("...\nWould you like to open it in NotePad?");
+}
+
+QString HtmlSaved(const QString& file) {
+    return QStringLiteral("HTML File list saved to ") + file +
+           QStringLiteral("...\nWould you like to view in your default browser?");
+}
+
+QStringList UnableToCreateListing(const QString& folder) {
+    return {QStringLiteral("Unable to Create Listing"),
+            QStringLiteral("      Make sure ") + folder +
+                QStringLiteral(" isn't Read Only and its disk isn't full")};
+}
+
+}  // namespace listgen
+
+namespace fileprop {
+
+QString DeleteQuestion(const QString& path) {
+    return QStringLiteral("Do you want to delete \"") + path + QStringLiteral("\"?");
+}
+
+QString DeleteAborted(const QString& path) {
+    return QStringLiteral("Delete of \"") + path + QStringLiteral("\" aborted.");
+}
+
+QString RenamePrompt(const QString& entry) {
+    return entry + QStringLiteral("'s new name?");
+}
+
+QStringList RenameNameTaken(const QString& name) {
+    return {QStringLiteral("Unable to Rename File"),
+            QStringLiteral("      \"") + name + QStringLiteral("\" is already in this folder")};
+}
+
+}  // namespace fileprop
+
 }  // namespace tarvik::ui::texts

@@ -259,5 +259,55 @@ inline const QStringList kUnableToApply = {
     QStringLiteral("      3. Make sure IPS is for this ROM, could be seeking past ROM length")};
 inline const QString kCompleted = QStringLiteral("IPS Patching Completed.");
 }  // namespace ipsselect
+// --- Listings from the main window (ListGen) -------------------------------------
+namespace listgen {
+inline const QString kCreatingListing = QStringLiteral("Creating Listing");  // status title line
+inline const QString kStatusCaption = QStringLiteral("Tarvik - Scanning Directory");
+// The closing questions, naming the listing's full path as shown.
+QString TextSaved(const QString& file);  // "Text File list saved to FILE..." LF "...NotePad?"
+QString HtmlSaved(const QString& file);  // "HTML File list saved to FILE..." LF "...browser?"
+// No folder takes the listing, or writing it failed: the first line and a hint.
+QStringList UnableToCreateListing(const QString& folder);
+}  // namespace listgen
+
+// --- HTML link settings window (ListHTML) ------------------------------------------
+namespace listhtml {
+inline const QString kCaption = QStringLiteral("Tarvik - Listing HTML options");
+inline const QString kHeading = QStringLiteral("HTML Settings");
+// The labels drawn beside Text1 .. Text5, also the fields' accessible names.
+inline const QString kText1 = QStringLiteral("Login Name");
+inline const QString kText2 = QStringLiteral("Login Password");
+inline const QString kText3 = QStringLiteral("Server Address");
+inline const QString kText4 = QStringLiteral("Directory/Folder");
+inline const QString kText5 = QStringLiteral("URL/Link");
+inline const ButtonText kCommand1{QStringLiteral("Make Listing with NO LINK"), QString()};
+inline const ButtonText kCommand2{QStringLiteral("Make Listing with LINK"), QString()};
+inline const ButtonText kCommand8{QStringLiteral("Exit Listing"), QStringLiteral(" Exit Listing ")};
+}  // namespace listhtml
+
+// --- File commands of the file list (the FileProp menu) ------------------------------
+namespace fileprop {
+inline const QString kMnufilemanagement = QStringLiteral("File Management");
+inline const QString kMnurefresh = QStringLiteral("Re&fresh");
+inline const QString kMnudelete = QStringLiteral("&Delete");
+inline const QString kMenurename = QStringLiteral("&Rename");
+QString DeleteQuestion(const QString& path);  // Do you want to delete "PATH"?
+QString DeleteAborted(const QString& path);   // Delete of "PATH" aborted.
+QString RenamePrompt(const QString& entry);   // ENTRY's new name?
+inline const QString kRenameCancelled = QStringLiteral("Rename Cancelled!");
+inline const QStringList kUnableToDeleteFile = {
+    QStringLiteral("Unable to Delete File"),
+    QStringLiteral("      1. Make sure ROM isn't Read Only"),
+    QStringLiteral("      2. Make sure ROM isn't open in another program")};
+inline const QStringList kUnableToRenameFile = {
+    QStringLiteral("Unable to Rename File"),
+    QStringLiteral("      1. Make sure ROM isn't Read Only"),
+    QStringLiteral("      2. Make sure ROM isn't open in another program")};
+// A new name that is refused before anything is tried.
+QStringList RenameNameTaken(const QString& name);  // another file has that name already
+inline const QStringList kRenameNotAName = {
+    QStringLiteral("Unable to Rename File"),
+    QStringLiteral("      A new name can't hold a \"/\" or be \".\" or \"..\"")};
+}  // namespace fileprop
 
 }  // namespace tarvik::ui::texts
