@@ -259,6 +259,7 @@ inline const QStringList kUnableToApply = {
     QStringLiteral("      3. Make sure IPS is for this ROM, could be seeking past ROM length")};
 inline const QString kCompleted = QStringLiteral("IPS Patching Completed.");
 }  // namespace ipsselect
+
 // --- Listings from the main window (ListGen) -------------------------------------
 namespace listgen {
 inline const QString kCreatingListing = QStringLiteral("Creating Listing");  // status title line

@@ -44,6 +44,11 @@ DropMenus::DropMenus(Session& session, QWidget* parent)
         NewItem(mnuDir, QStringLiteral("mnugotodefaultdir"), text::kMnugotodefaultdir);
 
     FileProp = NewMenu(QStringLiteral("FileProp"), text::kFileProp, this);
+    mnufilemanagement = NewTitle(FileProp, QStringLiteral("mnufilemanagement"),
+                                 texts::fileprop::kMnufilemanagement);
+    mnurefresh = NewItem(FileProp, QStringLiteral("mnurefresh"), texts::fileprop::kMnurefresh);
+    mnudelete = NewItem(FileProp, QStringLiteral("mnudelete"), texts::fileprop::kMnudelete);
+    menurename = NewItem(FileProp, QStringLiteral("menurename"), texts::fileprop::kMenurename);
     mnutrueroms = NewItem(FileProp, QStringLiteral("mnutrueroms"), text::kMnutrueroms);
     mnutrueroms->setCheckable(true);
     mnutrueroms->setChecked(true);
@@ -52,9 +57,6 @@ DropMenus::DropMenus(Session& session, QWidget* parent)
     mnuoutputformat = NewTitle(sortmenu, QStringLiteral("mnuoutputformat"), text::kMnuoutputformat);
     mnusorttext = NewItem(sortmenu, QStringLiteral("mnusorttext"), text::kMnusorttext);
     mnusorthtml = NewItem(sortmenu, QStringLiteral("mnusorthtml"), text::kMnusorthtml);
-    // The listing writers are not wired to these items yet.
-    mnusorttext->setEnabled(false);
-    mnusorthtml->setEnabled(false);
 
     sort = NewMenu(QStringLiteral("sort"), text::kSort, this);
     mnusortmethod = NewTitle(sort, QStringLiteral("mnusortmethod"), text::kMnusortmethod);

@@ -33,6 +33,10 @@ class DropMenus : public QWidget {
 
     // File list menu of List1.
     QMenu* FileProp = nullptr;
+    QAction* mnufilemanagement = nullptr;
+    QAction* mnurefresh = nullptr;
+    QAction* mnudelete = nullptr;
+    QAction* menurename = nullptr;
     QAction* mnutrueroms = nullptr;
 
     // Listing output menu of Command5.

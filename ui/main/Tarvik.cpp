@@ -338,8 +338,7 @@ void Tarvik::connectControls() {
     connect(Drive1, &DriveList::gotFocus, this, [this] { session_.DirChangeGuard = false; });
     connect(Dir1, &DirList::changed, this, &Tarvik::Dir1_Change);
     connect(Dir1, &DirList::menuRequested, this, &Tarvik::Dir1_RightPress);
-    connect(List1, &FileList::menuRequested, this,
-            [this](const QPoint& at) { dropMenus_->FileProp->popup(at); });
+    connect(List1, &FileList::menuRequested, this, &Tarvik::List1_RightPress);
 
     // Selecting with the mouse or the keyboard and code setting the selection
     // all run the update; a click on the entry already selected runs it too.
@@ -378,6 +377,11 @@ void Tarvik::connectControls() {
             [this] { commands_.window<Help>().start(); });
     connect(dropMenus_->AboutScrn, &QAction::triggered, this,
             [this] { commands_.window<About>().start(); });
+    connect(dropMenus_->mnurefresh, &QAction::triggered, this, &Tarvik::mnurefresh_Click);
+    connect(dropMenus_->mnudelete, &QAction::triggered, this, &Tarvik::mnudelete_Click);
+    connect(dropMenus_->menurename, &QAction::triggered, this, &Tarvik::menurename_Click);
+    connect(dropMenus_->mnusorttext, &QAction::triggered, this, &Tarvik::mnusorttext_Click);
+    connect(dropMenus_->mnusorthtml, &QAction::triggered, this, &Tarvik::mnusorthtml_Click);
 }
 
 // --- Start-up and navigation -------------------------------------------------

@@ -59,6 +59,16 @@ class Tarvik : public FramelessWindow {
     // and the answer to Session::panelStale()).
     void List1_Click();
 
+    // One whole listing of the file list, in the format Session::HtmlSet
+    // chooses: the status window while the files are read, the file written
+    // through the catalogue, the closing question, and the file opened
+    // through the desktop on Yes. Does nothing while a listing runs.
+    void ListGen();
+    bool listingRunning() const { return listingRunning_; }
+    // Where listings go: the program's folder when it takes files, else the
+    // per-user data folder. Empty texts give the program's own folders.
+    void setListingPlaces(const QString& programDir, const QString& userDataDir);
+
     const StartupOptions& options() const { return options_; }
     DropMenus& dropMenus() { return *dropMenus_; }
     // The greetings window, once the start-up option has shown it; else null.
@@ -105,6 +115,23 @@ class Tarvik : public FramelessWindow {
     void mnugotodefaultdir_Click();
     void mnutrueroms_Click(bool checked);
 
+    // The listing commands (ListGen.cpp).
+    void mnusorttext_Click();
+    void mnusorthtml_Click();
+    void setListingRunning(bool running);
+    // Hands the HTML listing named by HtmlListLaunch to the desktop.
+    void launchhtmllist();
+
+    // The file list's menu and its commands (FileCommands.cpp).
+    void List1_RightPress(const QPoint& globalPos);
+    void mnurefresh_Click();
+    void mnudelete_Click();
+    void menurename_Click();
+    // List1's selected entry, empty when none is selected.
+    QString selectedEntry() const;
+    // Dir1's path as shown, with its trailing separator.
+    QString folderShown() const;
+
     // Selects the volume that holds `dir` in Drive1 (raising its change when
     // the volume differs). False when that volume cannot be used.
     bool setDriveFor(const QString& dir);
@@ -126,6 +153,9 @@ class Tarvik : public FramelessWindow {
     std::array<FitLabel*, 27> labels_{};
     QString startDir_;
     VolumeDirs volumeDirs_;  // the directory last shown per volume
+    bool listingRunning_ = false;
+    QString listingProgramDir_;
+    QString listingUserDataDir_;
 };
 
 }  // namespace tarvik::ui

@@ -1,0 +1,321 @@
+// The file list's menu: which items it offers, Refresh, Delete (to the
+// desktop's trash) and Rename (never over another file), with their
+// questions, refusals and failures.
+#include <filesystem>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ProgramRun.h"
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
+#include "ui/main/DropMenus.h"
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+using tarvik::test::TempDir;
+using tarvik::ui::testing::FolderNames;
+using tarvik::ui::testing::Items;
+using tarvik::ui::testing::MessageAnswerer;
+using tarvik::ui::testing::ProgramRun;
+using tarvik::ui::testing::Q;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QStringList kUnableToDelete = {
+    QStringLiteral("Unable to Delete File"),
+    QStringLiteral("      1. Make sure ROM isn't Read Only"),
+    QStringLiteral("      2. Make sure ROM isn't open in another program")};
+
+// Three images, a.gb to c.gb, each with its own title, so that a file can be
+// told from the others by its bytes.
+void WriteImages(const fs::path& dir) {
+    for (const char* name : {"a.gb", "b.gb", "c.gb"}) {
+        tarvik::test::RomSpec spec;
+        spec.title = name;
+        tarvik::test::WriteFile(dir / name, tarvik::test::BuildRom(spec));
+    }
+}
+
+tarvik::test::Bytes Image(const char* name) {
+    tarvik::test::RomSpec spec;
+    spec.title = name;
+    return tarvik::test::BuildRom(spec);
+}
+
+QStringList VisibleItems(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible()) {
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+    }
+    return items;
+}
+
+// Selects `name` in the file list, as a click does.
+void Select(ProgramRun& run, const QString& name) {
+    const auto found = run->List1->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    run->List1->setCurrentItem(found.first());
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir settingsDir_;
+    QTemporaryDir dataHome_;  // the desktop's data folder, holding its trash
+
+  private slots:
+    void initTestCase() {
+        tarvik::ui::testing::IsolateSettings(settingsDir_.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
+    }
+
+    // The menu's items in order, the title line doing nothing; Delete and
+    // Rename only with an entry selected. Only the right button opens it.
+    void menuItems_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QStringList>("items");
+        const QStringList all = {"File Management", "-",       "Re&fresh",
+                                 "&Delete",         "&Rename", "Show Only ROMs"};
+        QTest::newRow("entry selected") << true << Qt::RightButton << all;
+        QTest::newRow("nothing selected")
+            << false << Qt::RightButton
+            << QStringList({"File Management", "-", "Re&fresh", "Show Only ROMs"});
+        QTest::newRow("left button") << true << Qt::LeftButton << QStringList();
+        QTest::newRow("middle button") << true << Qt::MiddleButton << QStringList();
+    }
+    void menuItems() {
+        QFETCH(bool, selected);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QStringList, items);
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        if (selected) {
+            Select(run, QStringLiteral("b.gb"));
+        }
+        QMenu* menu = run->dropMenus().FileProp;
+        QTest::mousePress(run->List1->viewport(), button, {}, QPoint(5, 5));
+        if (items.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(!menu->isVisible());
+            return;
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(VisibleItems(menu), items);
+        QVERIFY(!run->dropMenus().mnufilemanagement->isEnabled());
+        QVERIFY(run->dropMenus().mnutrueroms->isChecked());
+        menu->close();
+        // The press selected nothing of its own.
+        QCOMPARE(run->List1->selectedItems().size(), selected ? 1 : 0);
+    }
+
+    void refreshRereadsTheFolder() {
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        fs::remove(dir / "a.gb");
+        tarvik::test::WriteFile(dir / "d.gb", Image("d.gb"));
+        run->dropMenus().mnurefresh->trigger();
+        QCOMPARE(Items(run->List1), QStringList({"b.gb", "c.gb", "d.gb"}));
+        QCOMPARE(run->Label(13)->text(), QStringLiteral("b.gb"));
+    }
+
+    // Yes moves the file into the desktop's trash and reads the folder
+    // again; No says so and changes nothing.
+    void deleteAnswered_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("Yes") << QMessageBox::Yes;
+        QTest::newRow("No") << QMessageBox::No;
+    }
+    void deleteAnswered() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        Select(run, QStringLiteral("b.gb"));
+        run.boxes.answers = {answer};
+        run->dropMenus().mnudelete->trigger();
+
+        const QString path = QDir::toNativeSeparators(Q(dir / "b.gb"));
+        QVERIFY(!run.boxes.questions.empty());
+        const auto& question = run.boxes.questions.front();
+        QCOMPARE(question.text,
+                 QStringLiteral("Do you want to delete \"") + path + QStringLiteral("\"?"));
+        QCOMPARE(question.title, QString());  // the boxes' own "Tarvik9x"
+        QCOMPARE(question.icon, QMessageBox::Critical);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+
+        const fs::path trashed =
+            fs::path(dataHome_.path().toStdString()) / "Trash" / "files" / "b.gb";
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(run.boxes.questions.size(), std::size_t{1});
+            QVERIFY(!fs::exists(dir / "b.gb"));
+            QVERIFY(fs::exists(trashed));
+            QVERIFY(tarvik::test::ReadFile(trashed) == Image("b.gb"));
+            fs::remove(trashed);
+            QCOMPARE(Items(run->List1), QStringList({"a.gb", "c.gb"}));
+            QCOMPARE(run->List1->currentRow(), 0);
+            QCOMPARE(run->Label(13)->text(), QStringLiteral("a.gb"));
+        } else {
+            QCOMPARE(run.boxes.questions.size(), std::size_t{2});
+            const auto& notice = run.boxes.questions.back();
+            QCOMPARE(notice.text,
+                     QStringLiteral("Delete of \"") + path + QStringLiteral("\" aborted."));
+            QCOMPARE(notice.icon, QMessageBox::NoIcon);
+            QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QVERIFY(fs::exists(dir / "b.gb"));
+            QVERIFY(!fs::exists(trashed));
+            QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+            QCOMPARE(run->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
+        }
+    }
+
+    // A file that went away since the scan cannot be deleted: the Error
+    // window says so and nothing else changes.
+    void deleteFailureShowsTheError() {
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        Select(run, QStringLiteral("b.gb"));
+        fs::remove(dir / "b.gb");
+        run.boxes.answers = {QMessageBox::Yes};
+        MessageAnswerer errors(QStringLiteral("Error"));
+        run->dropMenus().mnudelete->trigger();
+        QCOMPARE(errors.messages, QList<QStringList>({kUnableToDelete}));
+        QCOMPARE(run.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+        QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb"}));
+    }
+
+    // Where the desktop has no trash the file is deleted for good, and
+    // nothing of a makeshift trash appears anywhere near it.
+    void deleteWithoutTrashDeletes() {
+        TempDir dir;
+        WriteImages(dir.path());
+        tarvik::test::WriteFile(dir / "plain", {'x'});
+        ProgramRun run(dir.path());
+        Select(run, QStringLiteral("b.gb"));
+        run.boxes.answers = {QMessageBox::Yes};
+        // A data folder that cannot exist: beneath a plain file.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Q(dir / "plain" / "share")));
+        run->dropMenus().mnudelete->trigger();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb", "plain"}));
+        QCOMPARE(Items(run->List1), QStringList({"a.gb", "c.gb"}));
+        // Nothing went into a folder of its own beside it, where the process's
+        // current directory (the listed folder) would have taken it.
+        QCOMPARE(QDir::currentPath(), Q(dir.path()));
+    }
+
+    // Rename: an empty answer is a cancel; names that leave the folder or
+    // belong to another file are refused; anything else is used as typed.
+    void rename_data() {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<QStringList>("error");   // empty: no error
+        QTest::addColumn<QStringList>("folder");  // the folder's files afterwards
+        const QStringList untouched = {"a.gb", "b.gb", "c.gb"};
+        const QStringList notAName = {
+            QStringLiteral("Unable to Rename File"),
+            QStringLiteral("      A new name can't hold a \"/\" or be \".\" or \"..\"")};
+        QTest::newRow("nothing typed")
+            << std::optional<QString>(QString()) << QStringList() << untouched;
+        QTest::newRow("box cancelled") << std::optional<QString>() << QStringList() << untouched;
+        QTest::newRow("name of another file")
+            << std::optional<QString>(QStringLiteral("c.gb"))
+            << QStringList({QStringLiteral("Unable to Rename File"),
+                            QStringLiteral("      \"c.gb\" is already in this folder")})
+            << untouched;
+        QTest::newRow("its own name")
+            << std::optional<QString>(QStringLiteral("b.gb"))
+            << QStringList({QStringLiteral("Unable to Rename File"),
+                            QStringLiteral("      \"b.gb\" is already in this folder")})
+            << untouched;
+        QTest::newRow("separator")
+            << std::optional<QString>(QStringLiteral("../b.gb")) << notAName << untouched;
+        QTest::newRow("dot") << std::optional<QString>(QStringLiteral(".")) << notAName
+                             << untouched;
+        QTest::newRow("dot dot") << std::optional<QString>(QStringLiteral("..")) << notAName
+                                 << untouched;
+        QTest::newRow("new name") << std::optional<QString>(QStringLiteral("Game B.GB"))
+                                  << QStringList() << QStringList({"Game B.GB", "a.gb", "c.gb"});
+        QTest::newRow("used as typed, spaces and all")
+            << std::optional<QString>(QStringLiteral(" b ")) << QStringList()
+            << QStringList({" b ", "a.gb", "c.gb"});
+    }
+    void rename() {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(QStringList, error);
+        QFETCH(QStringList, folder);
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        Select(run, QStringLiteral("b.gb"));
+        run.boxes.inputs = {typed};
+        MessageAnswerer errors(QStringLiteral("Error"));
+        run->dropMenus().menurename->trigger();
+
+        QCOMPARE(run.boxes.prompts.size(), std::size_t{1});
+        QCOMPARE(run.boxes.prompts.front().label, QStringLiteral("b.gb's new name?"));
+        QCOMPARE(run.boxes.prompts.front().title, QString());  // "Tarvik9x"
+        QCOMPARE(run.boxes.prompts.front().text, QString());   // no initial text
+        const bool cancelled = !typed || typed->isEmpty();
+        if (cancelled) {
+            QCOMPARE(run.boxes.questions.size(), std::size_t{1});
+            QCOMPARE(run.boxes.questions.front().text, QStringLiteral("Rename Cancelled!"));
+            QCOMPARE(run.boxes.questions.front().icon, QMessageBox::NoIcon);
+        } else {
+            QVERIFY(run.boxes.questions.empty());
+        }
+        QCOMPARE(errors.messages,
+                 error.isEmpty() ? QList<QStringList>() : QList<QStringList>({error}));
+        QCOMPARE(FolderNames(dir.path()), folder);
+        for (const QString& name : folder) {
+            // No file lost its bytes to another.
+            const char* original = name == QLatin1String("a.gb")   ? "a.gb"
+                                   : name == QLatin1String("c.gb") ? "c.gb"
+                                                                   : "b.gb";
+            QVERIFY(tarvik::test::ReadFile(dir / name.toStdString()) == Image(original));
+        }
+        if (error.isEmpty() && !cancelled) {
+            QCOMPARE(Items(run->List1).size(), 3);
+            QCOMPARE(run->List1->currentRow(), 0);  // read again, first entry selected
+            QCOMPARE(run->Label(13)->text(), Items(run->List1).first());
+        } else {
+            QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+            QCOMPARE(run->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
+        }
+    }
+
+    void renameFailureShowsTheError() {
+        TempDir dir;
+        WriteImages(dir.path());
+        ProgramRun run(dir.path());
+        Select(run, QStringLiteral("b.gb"));
+        fs::remove(dir / "b.gb");
+        run.boxes.inputs = {QStringLiteral("new.gb")};
+        MessageAnswerer errors(QStringLiteral("Error"));
+        run->dropMenus().menurename->trigger();
+        QCOMPARE(errors.messages,
+                 QList<QStringList>({{QStringLiteral("Unable to Rename File"),
+                                      QStringLiteral("      1. Make sure ROM isn't Read Only"),
+                                      QStringLiteral("      2. Make sure ROM isn't open in "
+                                                     "another program")}}));
+        QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb"}));
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "tst_file_commands.moc"
