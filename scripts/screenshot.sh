@@ -7,7 +7,8 @@
 # NAME is one of
 #   Warning Error Question LogDir Greetings Help HelpTopics About
 #   MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
-#   IPSSelectListed IPSSelectLogging IPSSelectProgress
+#   IPSSelectListed IPSSelectLogging IPSSelectProgress ListHTML ListHTMLFolder
+#   ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected
 #                                               (drawn by tarvik_gallery;
 #                                                HelpTopics writes HelpTopic1..8)
 #   Main                                        (the program itself, app/tarvik)
@@ -29,7 +30,7 @@ while getopts "B:o:h" opt; do
     case "$opt" in
         B) BUILD_DIR=$OPTARG ;;
         o) OUT_DIR=$OPTARG ;;
-        h) sed -n '2,17p' "$0"; exit 0 ;;
+        h) sed -n '2,18p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
@@ -37,7 +38,8 @@ shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
     NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS
-        AddRemove IPSSelect IPSSelectListed IPSSelectLogging IPSSelectProgress Main)
+        AddRemove IPSSelect IPSSelectListed IPSSelectLogging IPSSelectProgress
+        ListHTML ListHTMLFolder ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected Main)
 fi
 
 GALLERY_NAMES=()
@@ -45,7 +47,9 @@ PROGRAM_NAMES=()
 for name in "${NAMES[@]}"; do
     case "$name" in
         Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | \
-            Sheet | CheckS | AddRemove | IPSSelect | IPSSelectListed | IPSSelectLogging | IPSSelectProgress) GALLERY_NAMES+=("$name") ;;
+            Sheet | CheckS | AddRemove | IPSSelect | IPSSelectListed | IPSSelectLogging | IPSSelectProgress | \
+            ListHTML | ListHTMLFolder | ListHTMLServer | ListHTMLLogin | FileProp | FilePropNothingSelected)
+            GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;
     esac

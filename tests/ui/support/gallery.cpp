@@ -2,7 +2,8 @@
 // looking at the artwork and layout: tarvik_gallery OUTDIR [NAME...].
 // Names: Warning Error Question LogDir Greetings Help HelpTopics About
 // MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
-// IPSSelectListed IPSSelectLogging IPSSelectProgress (default: these) and
+// IPSSelectListed IPSSelectLogging IPSSelectProgress ListHTML ListHTMLFolder
+// ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -24,13 +29,19 @@
 #include "FakeMessageBoxes.h"
 #include "WindowTestBed.h"
 #include "resources/artwork.h"
+#include "support/rom_builder.h"
+#include "support/temp_dir.h"
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/listing/ListHTML.h"
 #include "ui/main/DirList.h"
+#include "ui/main/DropMenus.h"
+#include "ui/main/FileList.h"
+#include "ui/main/Tarvik.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
 #include "ui/tools/IPSSelect.h"
@@ -178,6 +189,70 @@ bool ShootIpsSelect(const QString& dir, const QString& name, bool empty,
     return Save(Shoot(window), dir, name);
 }
 
+// The HTML link settings window as it stands after the given fields were
+// typed (empty `folder`: never opened on a folder).
+bool ShootListHtml(const QString& dir, const QString& name, const QString& folder,
+                   const QString& login, const QString& password, const QString& server) {
+    test::TempDir roms;
+    ui::testing::WindowTestBed bed(roms.path());
+    ui::ListHTML& window = bed.commands.window<ui::ListHTML>();
+    if (folder.isEmpty()) {
+        window.show();
+    } else {
+        window.start(folder);
+    }
+    window.Text1->setText(login);
+    window.Text2->setText(password);
+    window.Text3->setText(server);
+    if (!login.isEmpty() || !server.isEmpty()) {
+        window.DoLink();
+    }
+    window.Text1->setFocus();
+    return Save(Shoot(window), dir, name);
+}
+
+// The file list's menu over the main window, with the first file selected
+// or with nothing selected.
+bool ShootFileProp(const QString& dir, const QString& name, bool selected) {
+    test::TempDir roms;
+    for (const char* file : {"Tetris.gb", "Zelda DX.gbc", "Pokemon Red.gb"}) {
+        test::RomSpec spec;
+        spec.title = file;
+        test::WriteFile(roms / file, test::BuildRom(spec));
+    }
+    QDir::setCurrent(QString::fromStdString(roms.path().string()));
+    ui::testing::FakeMessageBoxes boxes;
+    ui::testing::FakeDesktopServices desktop;
+    ui::Session session;
+    ui::Commands commands(session, boxes, desktop);
+    ui::Tarvik window(session, commands, {});
+    window.StartUp();
+    if (selected) {
+        window.List1->setCurrentRow(0);
+    }
+    Settle(200);
+    QWidget* list = window.List1->viewport();
+    const QPoint at(30, 12);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(list->mapToGlobal(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    QMenu* menu = window.dropMenus().FileProp;
+    Settle(400);
+    QPixmap shot;
+    const QRect area = menu->frameGeometry()
+                           .united(QRect(list->mapToGlobal(QPoint()), QSize(1, 1)))
+                           .adjusted(-20, -20, 20, 20);
+    if (QScreen* screen = menu->screen();
+        screen != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    }
+    if (shot.isNull()) {
+        shot = menu->grab();
+    }
+    menu->close();
+    return Save(shot, dir, name);
+}
+
 // Everything small on one sheet: buttons in their states, glyphs, cursors,
 // figures and the icon, on the back colour and on white.
 bool ShootSheet(const QString& dir) {
@@ -263,7 +338,13 @@ int main(int argc, char** argv) {
                  QStringLiteral("IPSSelect"),
                  QStringLiteral("IPSSelectListed"),
                  QStringLiteral("IPSSelectLogging"),
-                 QStringLiteral("IPSSelectProgress")};
+                 QStringLiteral("IPSSelectProgress"),
+                 QStringLiteral("ListHTML"),
+                 QStringLiteral("ListHTMLFolder"),
+                 QStringLiteral("ListHTMLServer"),
+                 QStringLiteral("ListHTMLLogin"),
+                 QStringLiteral("FileProp"),
+                 QStringLiteral("FilePropNothingSelected")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -341,6 +422,29 @@ int main(int argc, char** argv) {
                                        w.Shape1->setGeometry(0, -8, 161 * 62 / 100, 33);
                                    });
          }},
+        {QStringLiteral("ListHTML"),
+         [&] { return ShootListHtml(dir, QStringLiteral("ListHTML"), {}, {}, {}, {}); }},
+        {QStringLiteral("ListHTMLFolder"),
+         [&] {
+             return ShootListHtml(dir, QStringLiteral("ListHTMLFolder"),
+                                  QStringLiteral("/home/me/Games & Roms"), {}, {}, {});
+         }},
+        {QStringLiteral("ListHTMLServer"),
+         [&] {
+             return ShootListHtml(dir, QStringLiteral("ListHTMLServer"),
+                                  QStringLiteral("/home/me/Games & Roms"), {}, {},
+                                  QStringLiteral("roms.example.com"));
+         }},
+        {QStringLiteral("ListHTMLLogin"),
+         [&] {
+             return ShootListHtml(dir, QStringLiteral("ListHTMLLogin"),
+                                  QStringLiteral("/home/me/Games & Roms"), QStringLiteral("me"),
+                                  QStringLiteral("secret"), QStringLiteral("roms.example.com"));
+         }},
+        {QStringLiteral("FileProp"),
+         [&] { return ShootFileProp(dir, QStringLiteral("FileProp"), true); }},
+        {QStringLiteral("FilePropNothingSelected"),
+         [&] { return ShootFileProp(dir, QStringLiteral("FilePropNothingSelected"), false); }},
     };
     int failures = 0;
     for (const QString& name : names) {
