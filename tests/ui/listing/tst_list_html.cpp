@@ -30,6 +30,19 @@ void Type(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+// The window over a temporary folder's test bed, opened on `folder` (a
+// folder of the directory list, as shown) unless that is null.
+struct Opened {
+    explicit Opened(const QString& folder) {
+        if (!folder.isNull()) {
+            window.start(folder);
+        }
+    }
+    TempDir dir;
+    WindowTestBed bed{dir.path()};
+    ListHTML& window = bed.commands.window<ListHTML>();
+};
+
 // One step of a typing session: the field typed into (0: none, the window
 // was just opened) and the text typed.
 struct Step {
@@ -158,10 +171,9 @@ class ListHtmlTest : public QObject {
         QFETCH(QString, server);
         QFETCH(QString, directory);
         QFETCH(QString, link);
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
-        window.start(folder);
+        Opened opened(folder);
+        WindowTestBed& bed = opened.bed;
+        ListHTML& window = opened.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(bed.session.HtmlSet);
         for (const Step& step : steps) {
@@ -176,10 +188,9 @@ class ListHtmlTest : public QObject {
 
     // The password goes into the link, but neither Text2 nor Text5 shows it.
     void passwordIsMaskedButInTheLink() {
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
-        window.start(QStringLiteral("/roms"));
+        Opened opened(QStringLiteral("/roms"));
+        WindowTestBed& bed = opened.bed;
+        ListHTML& window = opened.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Type(window.Text1, QStringLiteral("me"));
         Type(window.Text3, QStringLiteral("host"));
@@ -219,10 +230,9 @@ class ListHtmlTest : public QObject {
     void linkFieldTooltipAndFocusLoss() {
         QFETCH(QString, typed);
         QFETCH(QString, rebuilt);
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
-        window.start(QStringLiteral("/roms/gb"));
+        Opened opened(QStringLiteral("/roms/gb"));
+        WindowTestBed& bed = opened.bed;
+        ListHTML& window = opened.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Text5->setFocus();
         window.Text5->selectAll();
@@ -239,10 +249,9 @@ class ListHtmlTest : public QObject {
     }
 
     void reopeningKeepsTheTypedFieldsAndRefillsTheFolder() {
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
-        window.start(QStringLiteral("/roms/gb"));
+        Opened opened(QStringLiteral("/roms/gb"));
+        WindowTestBed& bed = opened.bed;
+        ListHTML& window = opened.window;
         Type(window.Text1, QStringLiteral("me"));
         Type(window.Text2, QStringLiteral("pw"));
         Type(window.Text3, QStringLiteral("host"));
@@ -295,11 +304,9 @@ class ListHtmlTest : public QObject {
     }
 
     void listingButtonsCanBeSwitchedOff() {
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
+        Opened opened(QStringLiteral("/roms"));
+        ListHTML& window = opened.window;
         QSignalSpy requested(&window, &ListHTML::listingRequested);
-        window.start(QStringLiteral("/roms"));
         window.setListingEnabled(false);
         QTest::mouseClick(window.Command1, Qt::LeftButton);
         QTest::mouseClick(window.Command2, Qt::LeftButton);
@@ -322,10 +329,8 @@ class ListHtmlTest : public QObject {
     void dragPlaces() {
         QFETCH(QString, place);
         QFETCH(bool, moves);
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
-        window.start(QStringLiteral("/roms"));
+        Opened opened(QStringLiteral("/roms"));
+        ListHTML& window = opened.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setListingEnabled(false);  // a press on a button must not hide the window
         QWidget* target = &window;
@@ -344,11 +349,10 @@ class ListHtmlTest : public QObject {
     }
 
     void closeFromTheDesktopLeavesAsTheCloseButton() {
-        TempDir dir;
-        WindowTestBed bed(dir.path());
-        ListHTML& window = bed.commands.window<ListHTML>();
+        Opened opened(QStringLiteral("/roms"));
+        WindowTestBed& bed = opened.bed;
+        ListHTML& window = opened.window;
         QSignalSpy requested(&window, &ListHTML::listingRequested);
-        window.start(QStringLiteral("/roms"));
         window.close();
         QVERIFY(!window.isVisible());
         QCOMPARE(requested.size(), 0);

@@ -4,7 +4,6 @@
 // the desktop, the folders that cannot take a listing, one listing at a time.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -36,10 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const tarvik::test::Bytes bytes = tarvik::test::ReadFile(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
