@@ -187,7 +187,7 @@ QString RenamePrompt(const QString& entry) {
 }
 
 QStringList RenameNameTaken(const QString& name) {
-    return {QStringLiteral("Unable to Rename File"),
+    return {kUnableToRenameFile,
             QStringLiteral("      \"") + name + QStringLiteral("\" is already in this folder")};
 }
 

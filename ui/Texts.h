@@ -296,18 +296,13 @@ QString DeleteQuestion(const QString& path);  // Do you want to delete "PATH"?
 QString DeleteAborted(const QString& path);   // Delete of "PATH" aborted.
 QString RenamePrompt(const QString& entry);   // ENTRY's new name?
 inline const QString kRenameCancelled = QStringLiteral("Rename Cancelled!");
-inline const QStringList kUnableToDeleteFile = {
-    QStringLiteral("Unable to Delete File"),
-    QStringLiteral("      1. Make sure ROM isn't Read Only"),
-    QStringLiteral("      2. Make sure ROM isn't open in another program")};
-inline const QStringList kUnableToRenameFile = {
-    QStringLiteral("Unable to Rename File"),
-    QStringLiteral("      1. Make sure ROM isn't Read Only"),
-    QStringLiteral("      2. Make sure ROM isn't open in another program")};
+// A delete or rename that failed: the first line of tools::UnableTo.
+inline const QString kUnableToDeleteFile = QStringLiteral("Unable to Delete File");
+inline const QString kUnableToRenameFile = QStringLiteral("Unable to Rename File");
 // A new name that is refused before anything is tried.
 QStringList RenameNameTaken(const QString& name);  // another file has that name already
 inline const QStringList kRenameNotAName = {
-    QStringLiteral("Unable to Rename File"),
+    kUnableToRenameFile,
     QStringLiteral("      A new name can't hold a \"/\" or be \".\" or \"..\"")};
 }  // namespace fileprop
 

@@ -101,7 +101,8 @@ void Tarvik::mnudelete_Click() {
         return;
     }
     if (!MoveToTrashOrDelete(FromFsPath(FsPath(Dir1->path()) / FsPath(entry)))) {
-        ShowMessage(commands_.error(), texts::fileprop::kUnableToDeleteFile, false);
+        ShowMessage(commands_.error(), texts::tools::UnableTo(texts::fileprop::kUnableToDeleteFile),
+                    false);
         return;
     }
     refreshlist();
@@ -136,7 +137,8 @@ void Tarvik::menurename_Click() {
             ShowMessage(commands_.error(), texts::fileprop::RenameNameTaken(name), false);
             return;
         case dat::RenameResult::Failed:
-            ShowMessage(commands_.error(), texts::fileprop::kUnableToRenameFile, false);
+            ShowMessage(commands_.error(),
+                        texts::tools::UnableTo(texts::fileprop::kUnableToRenameFile), false);
             return;
     }
 }
