@@ -30,7 +30,7 @@ while getopts "B:o:h" opt; do
     case "$opt" in
         B) BUILD_DIR=$OPTARG ;;
         o) OUT_DIR=$OPTARG ;;
-        h) sed -n '2,18p' "$0"; exit 0 ;;
+        h) sed -n '2,19p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
