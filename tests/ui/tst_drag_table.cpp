@@ -17,6 +17,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
+#include "ui/listing/ListHTML.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
 #include "ui/tools/IPSSelect.h"
@@ -100,6 +101,9 @@ class DragTableTest : public QObject {
         QTest::newRow("IPSSelect")
             << QStringList{"", "Label1", "Label2", "Picture1"}
             << QStringList{"Drive1", "Dir1", "List1", "Check1", "Command1", "Command2"};
+        QTest::newRow("ListHTML") << QStringList{""}
+                                  << QStringList{"Command1", "Command2", "Command8", "Text1",
+                                                 "Text2",    "Text3",    "Text4",    "Text5"};
     }
     void places() {
         QFETCH(QStringList, places);
@@ -138,6 +142,9 @@ class DragTableTest : public QObject {
         } else if (form == "About") {
             bed.commands.window<tarvik::ui::About>().start();
             window = &bed.commands.window<tarvik::ui::About>();
+        } else if (form == "ListHTML") {
+            bed.commands.window<tarvik::ui::ListHTML>().start(QStringLiteral("/roms"));
+            window = &bed.commands.window<tarvik::ui::ListHTML>();
         } else if (form == "CheckS") {
             bed.commands.window<tarvik::ui::CheckS>().start();
             window = &bed.commands.window<tarvik::ui::CheckS>();

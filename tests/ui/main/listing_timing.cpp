@@ -63,8 +63,8 @@ class PaintCounter : public QObject {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::stoi(argv[1]) : 10000;
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir settingsStore;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsStore.path());
 
     tarvik::test::TempDir dir;
     tarvik::test::TempDir out;

@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ProgramRun.h"
+#include "MainTestHelpers.h"
+#include "ProgramBed.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "ui/main/DropMenus.h"
@@ -20,7 +21,7 @@ using tarvik::test::TempDir;
 using tarvik::ui::testing::FolderNames;
 using tarvik::ui::testing::Items;
 using tarvik::ui::testing::MessageAnswerer;
-using tarvik::ui::testing::ProgramRun;
+using tarvik::ui::testing::ProgramBed;
 using tarvik::ui::testing::Q;
 namespace fs = std::filesystem;
 
@@ -58,10 +59,10 @@ QStringList VisibleItems(const QMenu* menu) {
 }
 
 // Selects `name` in the file list, as a click does.
-void Select(ProgramRun& run, const QString& name) {
-    const auto found = run->List1->findItems(name, Qt::MatchExactly);
+void Select(ProgramBed& run, const QString& name) {
+    const auto found = run.main->List1->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
-    run->List1->setCurrentItem(found.first());
+    run.main->List1->setCurrentItem(found.first());
 }
 
 }  // namespace
@@ -100,12 +101,12 @@ class FileCommandsTest : public QObject {
         QFETCH(QStringList, items);
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         if (selected) {
             Select(run, QStringLiteral("b.gb"));
         }
-        QMenu* menu = run->dropMenus().FileProp;
-        QTest::mousePress(run->List1->viewport(), button, {}, QPoint(5, 5));
+        QMenu* menu = run.main->dropMenus().FileProp;
+        QTest::mousePress(run.main->List1->viewport(), button, {}, QPoint(5, 5));
         if (items.isEmpty()) {
             QTest::qWait(20);
             QVERIFY(!menu->isVisible());
@@ -113,22 +114,22 @@ class FileCommandsTest : public QObject {
         }
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(VisibleItems(menu), items);
-        QVERIFY(!run->dropMenus().mnufilemanagement->isEnabled());
-        QVERIFY(run->dropMenus().mnutrueroms->isChecked());
+        QVERIFY(!run.main->dropMenus().mnufilemanagement->isEnabled());
+        QVERIFY(run.main->dropMenus().mnutrueroms->isChecked());
         menu->close();
         // The press selected nothing of its own.
-        QCOMPARE(run->List1->selectedItems().size(), selected ? 1 : 0);
+        QCOMPARE(run.main->List1->selectedItems().size(), selected ? 1 : 0);
     }
 
     void refreshRereadsTheFolder() {
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         fs::remove(dir / "a.gb");
         tarvik::test::WriteFile(dir / "d.gb", Image("d.gb"));
-        run->dropMenus().mnurefresh->trigger();
-        QCOMPARE(Items(run->List1), QStringList({"b.gb", "c.gb", "d.gb"}));
-        QCOMPARE(run->Label(13)->text(), QStringLiteral("b.gb"));
+        run.main->dropMenus().mnurefresh->trigger();
+        QCOMPARE(Items(run.main->List1), QStringList({"b.gb", "c.gb", "d.gb"}));
+        QCOMPARE(run.main->Label(13)->text(), QStringLiteral("b.gb"));
     }
 
     // Yes moves the file into the desktop's trash and reads the folder
@@ -142,10 +143,10 @@ class FileCommandsTest : public QObject {
         QFETCH(QMessageBox::StandardButton, answer);
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         run.boxes.answers = {answer};
-        run->dropMenus().mnudelete->trigger();
+        run.main->dropMenus().mnudelete->trigger();
 
         const QString path = QDir::toNativeSeparators(Q(dir / "b.gb"));
         QVERIFY(!run.boxes.questions.empty());
@@ -165,9 +166,9 @@ class FileCommandsTest : public QObject {
             QVERIFY(fs::exists(trashed));
             QVERIFY(tarvik::test::ReadFile(trashed) == Image("b.gb"));
             fs::remove(trashed);
-            QCOMPARE(Items(run->List1), QStringList({"a.gb", "c.gb"}));
-            QCOMPARE(run->List1->currentRow(), 0);
-            QCOMPARE(run->Label(13)->text(), QStringLiteral("a.gb"));
+            QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "c.gb"}));
+            QCOMPARE(run.main->List1->currentRow(), 0);
+            QCOMPARE(run.main->Label(13)->text(), QStringLiteral("a.gb"));
         } else {
             QCOMPARE(run.boxes.questions.size(), std::size_t{2});
             const auto& notice = run.boxes.questions.back();
@@ -177,8 +178,8 @@ class FileCommandsTest : public QObject {
             QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(fs::exists(dir / "b.gb"));
             QVERIFY(!fs::exists(trashed));
-            QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
-            QCOMPARE(run->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
+            QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+            QCOMPARE(run.main->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
         }
     }
 
@@ -187,15 +188,15 @@ class FileCommandsTest : public QObject {
     void deleteFailureShowsTheError() {
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         fs::remove(dir / "b.gb");
         run.boxes.answers = {QMessageBox::Yes};
         MessageAnswerer errors(QStringLiteral("Error"));
-        run->dropMenus().mnudelete->trigger();
+        run.main->dropMenus().mnudelete->trigger();
         QCOMPARE(errors.messages, QList<QStringList>({kUnableToDelete}));
         QCOMPARE(run.boxes.questions.size(), std::size_t{1});
-        QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+        QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
         QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb"}));
     }
 
@@ -205,16 +206,16 @@ class FileCommandsTest : public QObject {
         TempDir dir;
         WriteImages(dir.path());
         tarvik::test::WriteFile(dir / "plain", {'x'});
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         run.boxes.answers = {QMessageBox::Yes};
         // A data folder that cannot exist: beneath a plain file.
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(Q(dir / "plain" / "share")));
-        run->dropMenus().mnudelete->trigger();
+        run.main->dropMenus().mnudelete->trigger();
         qputenv("XDG_DATA_HOME", dataHome);
         QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb", "plain"}));
-        QCOMPARE(Items(run->List1), QStringList({"a.gb", "c.gb"}));
+        QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "c.gb"}));
         // Nothing went into a folder of its own beside it, where the process's
         // current directory (the listed folder) would have taken it.
         QCOMPARE(QDir::currentPath(), Q(dir.path()));
@@ -261,11 +262,11 @@ class FileCommandsTest : public QObject {
         QFETCH(QStringList, folder);
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         run.boxes.inputs = {typed};
         MessageAnswerer errors(QStringLiteral("Error"));
-        run->dropMenus().menurename->trigger();
+        run.main->dropMenus().menurename->trigger();
 
         QCOMPARE(run.boxes.prompts.size(), std::size_t{1});
         QCOMPARE(run.boxes.prompts.front().label, QStringLiteral("b.gb's new name?"));
@@ -290,24 +291,24 @@ class FileCommandsTest : public QObject {
             QVERIFY(tarvik::test::ReadFile(dir / name.toStdString()) == Image(original));
         }
         if (error.isEmpty() && !cancelled) {
-            QCOMPARE(Items(run->List1).size(), 3);
-            QCOMPARE(run->List1->currentRow(), 0);  // read again, first entry selected
-            QCOMPARE(run->Label(13)->text(), Items(run->List1).first());
+            QCOMPARE(Items(run.main->List1).size(), 3);
+            QCOMPARE(run.main->List1->currentRow(), 0);  // read again, first entry selected
+            QCOMPARE(run.main->Label(13)->text(), Items(run.main->List1).first());
         } else {
-            QCOMPARE(Items(run->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
-            QCOMPARE(run->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
+            QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
+            QCOMPARE(run.main->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
         }
     }
 
     void renameFailureShowsTheError() {
         TempDir dir;
         WriteImages(dir.path());
-        ProgramRun run(dir.path());
+        ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         fs::remove(dir / "b.gb");
         run.boxes.inputs = {QStringLiteral("new.gb")};
         MessageAnswerer errors(QStringLiteral("Error"));
-        run->dropMenus().menurename->trigger();
+        run.main->dropMenus().menurename->trigger();
         QCOMPARE(errors.messages,
                  QList<QStringList>({{QStringLiteral("Unable to Rename File"),
                                       QStringLiteral("      1. Make sure ROM isn't Read Only"),

@@ -15,7 +15,8 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "ProgramRun.h"
+#include "MainTestHelpers.h"
+#include "ProgramBed.h"
 #include "support/listing_fixture.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,7 @@ using tarvik::ui::ListHTML;
 using tarvik::ui::testing::FolderNames;
 using tarvik::ui::testing::Items;
 using tarvik::ui::testing::MessageAnswerer;
-using tarvik::ui::testing::ProgramRun;
+using tarvik::ui::testing::ProgramBed;
 using tarvik::ui::testing::Q;
 namespace fs = std::filesystem;
 
@@ -77,12 +78,13 @@ struct ListingRun {
                 tarvik::test::WriteFile(folder / name, tarvik::test::BuildRom({}));
             }
         }
-        program = std::make_unique<ProgramRun>(folder, arguments);
-        program->window->setListingPlaces(Q(out.path()), Q(out / "data"));
+        program = std::make_unique<ProgramBed>(folder, arguments);
+        program->main->StartUp();
+        program->main->setListingPlaces(Q(out.path()), Q(out / "data"));
     }
-    ProgramRun& operator*() { return *program; }
-    tarvik::ui::Tarvik* operator->() { return program->window.get(); }
-    tarvik::ui::DropMenus& menus() { return program->window->dropMenus(); }
+    ProgramBed& operator*() { return *program; }
+    tarvik::ui::Tarvik* operator->() { return program->main.get(); }
+    tarvik::ui::DropMenus& menus() { return program->main->dropMenus(); }
 
     // Opens the HTML link settings window from the output menu.
     ListHTML& openSettings() {
@@ -94,7 +96,7 @@ struct ListingRun {
     TempDir root;
     TempDir out;
     fs::path folder = root / "Games & Roms";
-    std::unique_ptr<ProgramRun> program;
+    std::unique_ptr<ProgramBed> program;
 };
 
 void Type(QLineEdit* field, const QString& text) {

@@ -25,9 +25,11 @@
 namespace tarvik::ui::testing {
 
 struct ProgramBed : WindowTestBed {
-    explicit ProgramBed(const std::filesystem::path& folder) : WindowTestBed(folder) {
+    // `arguments`: the program's start-up options.
+    explicit ProgramBed(const std::filesystem::path& folder, const QStringList& arguments = {})
+        : WindowTestBed(folder) {
         QDir::setCurrent(FromFsPath(folder));
-        main = std::make_unique<Tarvik>(session, commands, QStringList{});
+        main = std::make_unique<Tarvik>(session, commands, arguments);
         main->setWindowTitle(texts::VersionCaption());  // as the start-up sets it
         main->Log_Files();
     }

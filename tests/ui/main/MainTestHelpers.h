@@ -1,10 +1,9 @@
-// One run of the program for a window test: the main window started in a
-// folder, with the fake standard boxes and desktop, and an answerer for the
+// Helpers of the main window's tests: paths and names as the windows show
+// them, the settings store kept away from the user's, and an answerer for the
 // program's own message windows.
 #pragma once
 
 #include <filesystem>
-#include <memory>
 
 #include <QApplication>
 #include <QDir>
@@ -14,13 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeDesktopServices.h"
-#include "FakeMessageBoxes.h"
-#include "ui/Commands.h"
-#include "ui/Session.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/Tarvik.h"
 
 namespace tarvik::ui::testing {
 
@@ -52,23 +46,6 @@ inline QStringList FolderNames(const std::filesystem::path& dir) {
     names.sort();
     return names;
 }
-
-// The main window started in `startDir` (its scan done), with the fakes and
-// the shared state and command state.
-struct ProgramRun {
-    explicit ProgramRun(const std::filesystem::path& startDir, const QStringList& arguments = {}) {
-        QDir::setCurrent(Q(startDir));
-        window = std::make_unique<Tarvik>(session, commands, arguments);
-        window->StartUp();
-    }
-    Tarvik* operator->() const { return window.get(); }
-
-    FakeMessageBoxes boxes;
-    FakeDesktopServices desktop;
-    Session session;
-    Commands commands{session, boxes, desktop};
-    std::unique_ptr<Tarvik> window;
-};
 
 // Answers every message that the Error (or Warning) window shows with OK and
 // keeps the lines of each, as long as it lives.
