@@ -18,9 +18,10 @@
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 using tarvik::test::TempDir;
+using tarvik::ui::testing::ErrorLines;
 using tarvik::ui::testing::FolderNames;
 using tarvik::ui::testing::Items;
-using tarvik::ui::testing::MessageAnswerer;
+using tarvik::ui::testing::MessageHand;
 using tarvik::ui::testing::ProgramBed;
 using tarvik::ui::testing::Q;
 namespace fs = std::filesystem;
@@ -71,14 +72,10 @@ class FileCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir settingsDir_;
     QTemporaryDir dataHome_;  // the desktop's data folder, holding its trash
 
   private slots:
-    void initTestCase() {
-        tarvik::ui::testing::IsolateSettings(settingsDir_.path());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
-    }
+    void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path())); }
 
     // The menu's items in order, the title line doing nothing; Delete and
     // Rename only with an entry selected. Only the right button opens it.
@@ -192,9 +189,9 @@ class FileCommandsTest : public QObject {
         Select(run, QStringLiteral("b.gb"));
         fs::remove(dir / "b.gb");
         run.boxes.answers = {QMessageBox::Yes};
-        MessageAnswerer errors(QStringLiteral("Error"));
+        MessageHand errors(run.commands);
         run.main->dropMenus().mnudelete->trigger();
-        QCOMPARE(errors.messages, QList<QStringList>({kUnableToDelete}));
+        QCOMPARE(ErrorLines(errors), QList<QStringList>({kUnableToDelete}));
         QCOMPARE(run.boxes.questions.size(), std::size_t{1});
         QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
         QCOMPARE(FolderNames(dir.path()), QStringList({"a.gb", "c.gb"}));
@@ -265,7 +262,7 @@ class FileCommandsTest : public QObject {
         ProgramBed run(dir.path());
         Select(run, QStringLiteral("b.gb"));
         run.boxes.inputs = {typed};
-        MessageAnswerer errors(QStringLiteral("Error"));
+        MessageHand errors(run.commands);
         run.main->dropMenus().menurename->trigger();
 
         QCOMPARE(run.boxes.prompts.size(), std::size_t{1});
@@ -280,7 +277,7 @@ class FileCommandsTest : public QObject {
         } else {
             QVERIFY(run.boxes.questions.empty());
         }
-        QCOMPARE(errors.messages,
+        QCOMPARE(ErrorLines(errors),
                  error.isEmpty() ? QList<QStringList>() : QList<QStringList>({error}));
         QCOMPARE(FolderNames(dir.path()), folder);
         for (const QString& name : folder) {
@@ -307,9 +304,9 @@ class FileCommandsTest : public QObject {
         Select(run, QStringLiteral("b.gb"));
         fs::remove(dir / "b.gb");
         run.boxes.inputs = {QStringLiteral("new.gb")};
-        MessageAnswerer errors(QStringLiteral("Error"));
+        MessageHand errors(run.commands);
         run.main->dropMenus().menurename->trigger();
-        QCOMPARE(errors.messages,
+        QCOMPARE(ErrorLines(errors),
                  QList<QStringList>({{QStringLiteral("Unable to Rename File"),
                                       QStringLiteral("      1. Make sure ROM isn't Read Only"),
                                       QStringLiteral("      2. Make sure ROM isn't open in "

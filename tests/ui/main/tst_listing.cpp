@@ -26,9 +26,10 @@
 
 using tarvik::test::TempDir;
 using tarvik::ui::ListHTML;
+using tarvik::ui::testing::ErrorLines;
 using tarvik::ui::testing::FolderNames;
 using tarvik::ui::testing::Items;
-using tarvik::ui::testing::MessageAnswerer;
+using tarvik::ui::testing::MessageHand;
 using tarvik::ui::testing::ProgramBed;
 using tarvik::ui::testing::Q;
 namespace fs = std::filesystem;
@@ -109,11 +110,8 @@ void Type(QLineEdit* field, const QString& text) {
 class ListingTest : public QObject {
     Q_OBJECT
 
-  private:
-    QTemporaryDir settingsDir_;
-
   private slots:
-    void initTestCase() { tarvik::ui::testing::IsolateSettings(settingsDir_.path()); }
+    void initTestCase() { tarvik::ui::testing::UseTemporarySettings(); }
 
     // Exactly one Sort item carries the check; clicking one moves it there.
     void sortMenuHasOneCheck() {
@@ -353,12 +351,12 @@ class ListingTest : public QObject {
             fs::create_directories(program / "Tarvik.LST" / "kept");
         }
         run->setListingPlaces(Q(program), Q(data));
-        MessageAnswerer errors(QStringLiteral("Error"));
+        MessageHand errors((*run).commands);
         run.menus().mnusorttext->trigger();
 
-        QCOMPARE(errors.messages.size(), 1);
+        QCOMPARE(ErrorLines(errors).size(), 1);
         const QString folder = QDir::toNativeSeparators(Q(noFolder ? data : program));
-        QCOMPARE(errors.messages.front(),
+        QCOMPARE(ErrorLines(errors).front(),
                  QStringList({QStringLiteral("Unable to Create Listing"),
                               QStringLiteral("      Make sure ") + folder +
                                   QStringLiteral(" isn't Read Only and its disk isn't full")}));
