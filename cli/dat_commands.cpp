@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/reporter.h"
+#include "core/rename_file.h"
 #include "dat/datafile.h"
 #include "dat/hashing.h"
 #include "dat/match.h"
-#include "dat/rename_file.h"
 #include "dat/write_file.h"
 
 namespace tarvik::cli {
@@ -354,15 +354,15 @@ struct PlannedRename {
 // names it took, over what the folder really holds.
 class PretendFolder {
   public:
-    dat::RenameOutcome Rename(const fs::path& from, const fs::path& to) {
+    core::RenameOutcome Rename(const fs::path& from, const fs::path& to) {
         if (Exists(to)) {
-            return {dat::RenameResult::TargetExists, 0};
+            return {core::RenameResult::TargetExists, 0};
         }
         taken_.erase(from);
         freed_.insert(from);
         freed_.erase(to);
         taken_.insert(to);
-        return {dat::RenameResult::Renamed, 0};
+        return {core::RenameResult::Renamed, 0};
     }
 
   private:
@@ -402,7 +402,7 @@ void RunRenameFiles(const DatCommands::State& s, Reporter& rep) {
     // through; what still clashes then is reported.
     PretendFolder pretend;
     auto rename = [&](const PlannedRename& r) {
-        return s.dryRun ? pretend.Rename(r.from, r.to) : dat::RenameNoReplace(r.from, r.to);
+        return s.dryRun ? pretend.Rename(r.from, r.to) : core::RenameNoReplace(r.from, r.to);
     };
     std::vector<PlannedRename> pending = std::move(planned);
     for (bool progress = true; progress && !pending.empty();) {
@@ -412,15 +412,15 @@ void RunRenameFiles(const DatCommands::State& s, Reporter& rep) {
             const auto outcome = rename(r);
             const std::string newName = Quoted(r.to.filename().string());
             switch (outcome.result) {
-                case dat::RenameResult::Renamed:
+                case core::RenameResult::Renamed:
                     progress = true;
                     rep.Line(ShowPath(r.from) +
                              (s.dryRun ? ": would be renamed to " : ": renamed to ") + newName);
                     break;
-                case dat::RenameResult::TargetExists:
+                case core::RenameResult::TargetExists:
                     clashed.push_back(r);
                     break;
-                case dat::RenameResult::Failed:
+                case core::RenameResult::Failed:
                     rep.Fail(r.from,
                              "not renamed to " + newName + " (" +
                                  std::generic_category().message(outcome.error) + ")",

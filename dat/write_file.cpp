@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/file_io.h"
-#include "dat/rename_file.h"
+#include "core/rename_file.h"
 
 namespace tarvik::dat {
 
@@ -97,10 +97,10 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
         ::unlink(temp.c_str());
         return Problem{"the file could not be written (" + ErrnoText(writeError) + ")"};
     }
-    const RenameOutcome moved = RenameNoReplace(temp, path);
-    if (moved.result != RenameResult::Renamed) {
+    const core::RenameOutcome moved = core::RenameNoReplace(temp, path);
+    if (moved.result != core::RenameResult::Renamed) {
         ::unlink(temp.c_str());
-        if (moved.result == RenameResult::TargetExists) {
+        if (moved.result == core::RenameResult::TargetExists) {
             return ReplaceExisting(path, content);  // made meanwhile: replace it as a whole
         }
         return Problem{"the file could not be created (" + ErrnoText(moved.error) + ")"};

@@ -17,9 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_harness.h"
+#include "core/rename_file.h"
 #include "dat/datafile.h"
 #include "dat/digest.h"
-#include "dat/rename_file.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -137,7 +137,7 @@ class DatCli : public ::testing::Test {
         bad_ = Rom([](RomSpec& s) { s.title = "BADDUMP"; });
         stray_ = Rom([](RomSpec& s) { s.title = "STRAY"; });
     }
-    void TearDown() override { dat::test_seam::ResetRenames(); }
+    void TearDown() override { core::test_seam::ResetRenames(); }
 
     CliRun Run(const std::vector<std::string>& args) { return RunCliInProcess(dir_.path(), args); }
 
@@ -458,7 +458,7 @@ TEST_F(DatCli, ARenameFailingHalfWayLosesNoFile) {
         Put(dir_ / "roms" / ("old" + n + ".gb"), images[i]);
     }
     WriteText(dir_ / "gb.dat", MakeDat(games));
-    dat::test_seam::FailRenamesAfter(1);
+    core::test_seam::FailRenamesAfter(1);
     const CliRun run = Run({"dat", "rename", "--dat", "gb.dat", "roms"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "roms/old0.gb: renamed to \"Game 0.gb\"\n");

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 
 #include "catalogue/scan.h"
-#include "dat/rename_file.h"
+#include "core/rename_file.h"
 #include "ui/Texts.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/MessageWindow.h"
@@ -127,16 +127,16 @@ void Tarvik::menurename_Click() {
         return;
     }
     const std::filesystem::path folder = FsPath(Dir1->path());
-    const dat::RenameOutcome outcome =
-        dat::RenameNoReplace(folder / FsPath(entry), folder / FsPath(name));
+    const core::RenameOutcome outcome =
+        core::RenameNoReplace(folder / FsPath(entry), folder / FsPath(name));
     switch (outcome.result) {
-        case dat::RenameResult::Renamed:
+        case core::RenameResult::Renamed:
             refreshlist();
             return;
-        case dat::RenameResult::TargetExists:
+        case core::RenameResult::TargetExists:
             ShowMessage(commands_.error(), texts::fileprop::RenameNameTaken(name), false);
             return;
-        case dat::RenameResult::Failed:
+        case core::RenameResult::Failed:
             ShowMessage(commands_.error(),
                         texts::tools::UnableTo(texts::fileprop::kUnableToRenameFile), false);
             return;

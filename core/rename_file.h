@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace tarvik::dat {
+namespace tarvik::core {
 
 enum class RenameResult { Renamed, TargetExists, Failed };
 
@@ -29,4 +29,4 @@ void FailRenamesAfter(int n);
 void ResetRenames();
 }  // namespace test_seam
 
-}  // namespace tarvik::dat
+}  // namespace tarvik::core

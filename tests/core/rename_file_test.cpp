@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "dat/rename_file.h"
+#include "core/rename_file.h"
 #include "support/temp_dir.h"
 
-namespace tarvik::dat {
+namespace tarvik::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +76,4 @@ TEST(RenameNoReplace, AnInjectedFailureChangesNothing) {
 }
 
 }  // namespace
-}  // namespace tarvik::dat
+}  // namespace tarvik::core

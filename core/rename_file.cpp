@@ -1,4 +1,4 @@
-#include "dat/rename_file.h"
+#include "core/rename_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace tarvik::dat {
+namespace tarvik::core {
 
 namespace {
 
@@ -103,4 +103,4 @@ RenameOutcome RenameNoReplace(const std::filesystem::path& from, const std::file
     return Outcome(RenameResult::Failed, error);
 }
 
-}  // namespace tarvik::dat
+}  // namespace tarvik::core
