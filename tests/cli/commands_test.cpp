@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,8 +74,12 @@ const Bytes kOdd = Rom([](RomSpec& s) {
 // ---- the case table -----------------------------------------------------------
 
 struct FileSpec {
+    FileSpec(std::string name_, Bytes content_)
+        : name(std::move(name_)), content(std::make_shared<const Bytes>(std::move(content_))) {}
     std::string name;  // relative to the working directory; parents are created
-    Bytes content;
+    // Shared: the test framework copies every case several times while it
+    // registers them, and some images are megabytes.
+    std::shared_ptr<const Bytes> content;
 };
 
 struct Case {
@@ -696,7 +701,7 @@ Times WriteInputs(const fs::path& dir, const std::vector<FileSpec>& files) {
     for (const auto& file : files) {
         const auto path = dir / file.name;
         fs::create_directories(path.parent_path());
-        WriteFile(path, file.content);
+        WriteFile(path, *file.content);
         fs::last_write_time(path, kOldTime);
         times[file.name] = fs::last_write_time(path);
     }
@@ -722,10 +727,10 @@ void CheckRun(const Case& c, const CliRun& run, const fs::path& dir, const Times
         const auto changed = std::find_if(c.after.begin(), c.after.end(),
                                           [&](const FileSpec& f) { return f.name == file.name; });
         if (changed != c.after.end()) {
-            EXPECT_EQ(ReadFile(path), changed->content) << file.name << " after the run";
+            EXPECT_EQ(ReadFile(path), *changed->content) << file.name << " after the run";
             continue;
         }
-        EXPECT_EQ(ReadFile(path), file.content) << file.name << " must keep its bytes";
+        EXPECT_EQ(ReadFile(path), *file.content) << file.name << " must keep its bytes";
         EXPECT_EQ(fs::last_write_time(path), times.at(file.name))
             << file.name << " must not be written";
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,21 @@ const Bytes kStale = Set(kGame, 0x134, {'X'});
 const Bytes kPadded = Concat(kGame, Filled(32768, 0x20));
 
 struct WriteCase {
+    WriteCase(std::string name_, const Bytes& input_, std::vector<std::string> args_,
+              const Bytes& expected_)
+        : name(std::move(name_)),
+          inputBytes(std::make_shared<const Bytes>(input_)),
+          args(std::move(args_)),
+          expectedBytes(std::make_shared<const Bytes>(expected_)) {}
+    const Bytes& input() const { return *inputBytes; }
+    const Bytes& expected() const { return *expectedBytes; }
+
     std::string name;
-    Bytes input;
+    // Shared: the test framework copies every case several times while it
+    // registers them.
+    std::shared_ptr<const Bytes> inputBytes;
     std::vector<std::string> args;  // the image is "game.gb"
-    Bytes expected;
+    std::shared_ptr<const Bytes> expectedBytes;
 };
 
 std::ostream& operator<<(std::ostream& os, const WriteCase& c) {
@@ -115,14 +127,14 @@ class CliWriteKeepsIdentity : public ::testing::TestWithParam<WriteCase> {
 TEST_P(CliWriteKeepsIdentity, AHardLinkSeesTheNewBytes) {
     const WriteCase& c = GetParam();
     TempDir tmp;
-    WriteInputs(tmp.path(), c.input);
+    WriteInputs(tmp.path(), c.input());
     fs::create_hard_link(tmp / "game.gb", tmp / "other.gb");
     const auto before = StatOf(tmp / "game.gb");
 
     const auto run = RunCliInProcess(tmp.path(), c.args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(tmp / "game.gb"), c.expected);
-    EXPECT_EQ(ReadFile(tmp / "other.gb"), c.expected);
+    EXPECT_EQ(ReadFile(tmp / "game.gb"), c.expected());
+    EXPECT_EQ(ReadFile(tmp / "other.gb"), c.expected());
     const auto after = StatOf(tmp / "game.gb");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
@@ -138,12 +150,12 @@ TEST_P(CliWriteKeepsIdentity, WorksInAFolderTheWriterCannotAddTo) {
     const fs::path dir = tmp / "ro";
     fs::create_directory(dir);
     ::chmod(dir.c_str(), 0555);
-    WriteInputs(dir, c.input);
+    WriteInputs(dir, c.input());
     ASSERT_EQ(::chown((dir / "game.gb").c_str(), kWriter, kWriter), 0);
 
     const auto run = RunCliInChild(dir, c.args, AsUser(kWriter, kWriter));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(dir / "game.gb"), c.expected);
+    EXPECT_EQ(ReadFile(dir / "game.gb"), c.expected());
     EXPECT_EQ(StatOf(dir / "game.gb").st_uid, kWriter);
 }
 
@@ -152,7 +164,7 @@ TEST_P(CliWriteKeepsIdentity, AnotherUsersFileKeepsItsOwner) {
     const WriteCase& c = GetParam();
     TempDir tmp;
     ::chmod(tmp.path().c_str(), 0777);
-    WriteInputs(tmp.path(), c.input);
+    WriteInputs(tmp.path(), c.input());
     const auto image = tmp / "game.gb";
     ASSERT_EQ(::chown(image.c_str(), kOwner, kOwner), 0);
     ::chmod(image.c_str(), 0666);
@@ -160,7 +172,7 @@ TEST_P(CliWriteKeepsIdentity, AnotherUsersFileKeepsItsOwner) {
 
     const auto run = RunCliInChild(tmp.path(), c.args, AsUser(kWriter, kWriter));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(image), c.expected);
+    EXPECT_EQ(ReadFile(image), c.expected());
     const auto after = StatOf(image);
     EXPECT_EQ(after.st_uid, kOwner);
     EXPECT_EQ(after.st_gid, kOwner);

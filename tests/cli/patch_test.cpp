@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,12 @@ Bytes Fixed(Bytes bytes) {
 }
 
 struct FileSpec {
+    FileSpec(std::string name_, Bytes content_)
+        : name(std::move(name_)), content(std::make_shared<const Bytes>(std::move(content_))) {}
     std::string name;
-    Bytes content;
+    // Shared: the test framework copies every case several times while it
+    // registers them.
+    std::shared_ptr<const Bytes> content;
 };
 
 struct Case {
@@ -527,7 +532,7 @@ TEST_P(CliPatch, Runs) {
     Times times;
     std::vector<std::string> expectedNames;
     for (const auto& file : c.files) {
-        WriteFile(dir / file.name, file.content);
+        WriteFile(dir / file.name, *file.content);
         fs::last_write_time(dir / file.name, old);
         times[file.name] = fs::last_write_time(dir / file.name);
         expectedNames.push_back(file.name);
@@ -550,13 +555,13 @@ TEST_P(CliPatch, Runs) {
     }
     EXPECT_EQ(Names(dir.path()), expectedNames);
     for (const auto& file : c.after) {
-        EXPECT_TRUE(ReadFile(dir / file.name) == file.content) << file.name << " after the run";
+        EXPECT_TRUE(ReadFile(dir / file.name) == *file.content) << file.name << " after the run";
     }
     for (const auto& file : c.files) {
         const bool changes = std::any_of(c.after.begin(), c.after.end(),
                                          [&](const FileSpec& f) { return f.name == file.name; });
         if (!changes) {
-            EXPECT_TRUE(ReadFile(dir / file.name) == file.content)
+            EXPECT_TRUE(ReadFile(dir / file.name) == *file.content)
                 << file.name << " must keep its bytes";
             EXPECT_EQ(fs::last_write_time(dir / file.name), times.at(file.name))
                 << file.name << " must not be written";
