@@ -45,7 +45,7 @@ AddRemove::AddRemove(Session& session, Commands& commands)
     setBackground([] { return art::AddRemoveBackground(texts::addremove::kTitle); });
     setFont(art::UiFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    auto label = [this](auto* made, const char* name, QRect place) {
+    auto label = [](auto* made, const char* name, QRect place) {
         made->setObjectName(QLatin1String(name));
         made->setGeometry(place);
         made->setTextFormat(Qt::PlainText);

@@ -26,12 +26,11 @@ class ArtworkTest : public QObject {
         QCOMPARE(Marble(42), first);
         QVERIFY(Marble(43) != first);
         // Dark and blue on average, so that light label text stays readable.
-        qint64 red = 0, green = 0, blue = 0;
+        qint64 red = 0, blue = 0;
         for (int y = 0; y < first.height(); ++y) {
             for (int x = 0; x < first.width(); ++x) {
                 const QRgb pixel = first.pixel(x, y);
                 red += qRed(pixel);
-                green += qGreen(pixel);
                 blue += qBlue(pixel);
             }
         }
