@@ -1,7 +1,7 @@
 // The state the program's windows share, in one object that each window is
 // given (style: shared state in one object, windows as its views). Members
-// keep the names a reader looks up in the specification of the windows;
-// their types say what they hold.
+// keep the names the windows' own code has always used for them; their types
+// say what they hold.
 //
 // The selected file: the main window's file list selects an entry and says
 // so with select(); any window reads the file and its header with selected(),
