@@ -70,6 +70,13 @@ class Session : public QObject {
     // Which tool window holds the main window; changed through Commands.
     Tool ActiveTool() const { return activeTool_; }
 
+    // True while a listing is being written: nothing starts another.
+    bool listingRunning() const { return listingRunning_; }
+    void setListingRunning(bool running) {
+        listingRunning_ = running;
+        emit listingRunningChanged(running);
+    }
+
     // The selection: the file list's entry (empty when nothing is selected).
     void select(const QString& name);
     const QString& selectedName() const { return selectedName_; }
@@ -92,10 +99,12 @@ class Session : public QObject {
     // The selected file changed on disk; the main window decodes it again.
     void panelStale();
     void activeToolChanged(Tool tool);
+    void listingRunningChanged(bool running);
 
   private:
     friend class Commands;
     Tool activeTool_ = Tool::None;
+    bool listingRunning_ = false;
     QString selectedName_;
 };
 

@@ -94,16 +94,13 @@ void Tarvik::setListingPlaces(const QString& programDir, const QString& userData
 }
 
 void Tarvik::setListingRunning(bool running) {
-    listingRunning_ = running;
     dropMenus_->mnusorttext->setEnabled(!running);
     dropMenus_->mnusorthtml->setEnabled(!running);
-    if (ListHTML* settings = commands_.existing<ListHTML>()) {
-        settings->setListingEnabled(!running);
-    }
+    session_.setListingRunning(running);  // the link settings window follows it
 }
 
 void Tarvik::ListGen() {
-    if (listingRunning_) {
+    if (session_.listingRunning()) {
         return;  // one listing at a time
     }
     setListingRunning(true);

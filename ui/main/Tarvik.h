@@ -64,7 +64,7 @@ class Tarvik : public FramelessWindow {
     // through the catalogue, the closing question, and the file opened
     // through the desktop on Yes. Does nothing while a listing runs.
     void ListGen();
-    bool listingRunning() const { return listingRunning_; }
+    bool listingRunning() const { return session_.listingRunning(); }
     // Where listings go: the program's folder when it takes files, else the
     // per-user data folder. Empty texts give the program's own folders.
     void setListingPlaces(const QString& programDir, const QString& userDataDir);
@@ -153,7 +153,6 @@ class Tarvik : public FramelessWindow {
     std::array<FitLabel*, 27> labels_{};
     QString startDir_;
     VolumeDirs volumeDirs_;  // the directory last shown per volume
-    bool listingRunning_ = false;
     QString listingProgramDir_;
     QString listingUserDataDir_;
 };
