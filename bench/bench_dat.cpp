@@ -18,10 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tarvik::bench::NoiseImage;
+using tarvik::bench::Noise;
 
 const std::vector<std::uint8_t>& Image8MiB() {
-    static const auto image = NoiseImage(8u << 20, 1);
+    static const auto image = Noise(8u << 20, 1);
     return image;
 }
 

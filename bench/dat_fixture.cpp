@@ -6,15 +6,6 @@
 
 namespace tarvik::bench {
 
-std::vector<std::uint8_t> NoiseImage(std::size_t size, std::uint32_t seed) {
-    std::vector<std::uint8_t> bytes(size);
-    for (auto& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
-
 std::string MakeDat(std::size_t games, const std::vector<NamedImage>& named) {
     std::string xml =
         "<?xml version=\"1.0\"?>\n"

@@ -1,13 +1,14 @@
-// Data for the DAT benchmarks: pseudo-random images and DATs of any size.
+// Data for the DAT benchmarks: pseudo-random images (Noise, shared with the
+// patch benchmarks) and DATs of any size.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace tarvik::bench {
+#include "patch_fixture.h"
 
-std::vector<std::uint8_t> NoiseImage(std::size_t size, std::uint32_t seed);
+namespace tarvik::bench {
 
 // A DAT of `games` games of one rom each, as preservation groups write them.
 // The first `named.size()` games describe the images given (by name and

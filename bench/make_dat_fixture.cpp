@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         for (unsigned long i = 0; i < images; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "%04lu.gb", i);
-            auto bytes = tarvik::bench::NoiseImage(1u << 20, static_cast<std::uint32_t>(i + 1));
+            auto bytes = tarvik::bench::Noise(1u << 20, static_cast<std::uint32_t>(i + 1));
             Write(dir / "roms" / name, bytes.data(), bytes.size());
             named.push_back({name, std::move(bytes)});
         }
