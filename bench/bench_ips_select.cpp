@@ -19,8 +19,8 @@
 #include "ui/Session.h"
 #include "ui/dialogs/DesktopServices.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/DirList.h"
 #include "ui/tools/IPSSelect.h"
+#include "ui/widgets/DirList.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "ui/Texts.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/MessageWindow.h"
-#include "ui/main/DirList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
+#include "ui/widgets/DirList.h"
 
 namespace tarvik::ui {
 namespace {

@@ -23,9 +23,9 @@
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/listing/ListHTML.h"
-#include "ui/main/DirList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
+#include "ui/widgets/DirList.h"
 
 namespace tarvik::ui {
 namespace {

@@ -34,16 +34,16 @@
 #include "ui/dialogs/PictureButton.h"
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
-#include "ui/main/DirList.h"
-#include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
-#include "ui/main/FileList.h"
 #include "ui/main/Settings.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/AttemptRepair.h"
 #include "ui/tools/CheckS.h"
 #include "ui/tools/IPSSelect.h"
 #include "ui/tools/NameEditor.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/DriveList.h"
+#include "ui/widgets/FileList.h"
 
 namespace tarvik::ui {
 namespace {

@@ -16,9 +16,9 @@
 #include "ui/Session.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/FramelessWindow.h"
-#include "ui/main/DriveList.h"
-#include "ui/main/FileList.h"
 #include "ui/main/StartupOptions.h"
+#include "ui/widgets/DriveList.h"
+#include "ui/widgets/FileList.h"
 
 class QLabel;
 class QLineEdit;

@@ -20,10 +20,10 @@
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/DirList.h"
-#include "ui/main/FileList.h"
-#include "ui/main/MenuList.h"
 #include "ui/tools/CheckS.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/FileList.h"
+#include "ui/widgets/MenuList.h"
 
 namespace tarvik::ui {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "catalogue/progress.h"
 #include "ui/ProgramWindow.h"
-#include "ui/main/DriveList.h"
+#include "ui/widgets/DriveList.h"
 
 class QAbstractButton;
 class QCheckBox;

@@ -25,10 +25,10 @@
 #include "FakeDesktopServices.h"
 #include "FakeMessageBoxes.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/DirList.h"
-#include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/DriveList.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -28,11 +28,11 @@
 #include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/DirList.h"
-#include "ui/main/DriveList.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Settings.h"
 #include "ui/main/Tarvik.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/DriveList.h"
 
 using tarvik::test::Bytes;
 using tarvik::test::RomSpec;

@@ -17,10 +17,10 @@
 #include "WindowTestBed.h"
 #include "ui/Texts.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/DirList.h"
-#include "ui/main/DriveList.h"
-#include "ui/main/FileList.h"
 #include "ui/main/Tarvik.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/DriveList.h"
+#include "ui/widgets/FileList.h"
 
 namespace tarvik::ui::testing {
 

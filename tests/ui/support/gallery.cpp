@@ -38,13 +38,13 @@
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
 #include "ui/listing/ListHTML.h"
-#include "ui/main/DirList.h"
 #include "ui/main/DropMenus.h"
-#include "ui/main/FileList.h"
 #include "ui/main/Tarvik.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/CheckS.h"
 #include "ui/tools/IPSSelect.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/FileList.h"
 
 using namespace tarvik;
 

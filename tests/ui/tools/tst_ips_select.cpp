@@ -25,9 +25,9 @@
 #include "support/temp_dir.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/DirList.h"
-#include "ui/main/DriveList.h"
 #include "ui/tools/IPSSelect.h"
+#include "ui/widgets/DirList.h"
+#include "ui/widgets/DriveList.h"
 
 using tarvik::test::Bytes;
 using tarvik::test::IpsData;

@@ -1,4 +1,4 @@
-#include "ui/main/MenuList.h"
+#include "ui/widgets/MenuList.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/main/DirList.h"
+#include "ui/widgets/DirList.h"
 
 #include <algorithm>
 

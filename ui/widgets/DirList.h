@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "ui/main/MenuList.h"
+#include "ui/widgets/MenuList.h"
 
 namespace tarvik::ui {
 

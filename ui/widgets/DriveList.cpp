@@ -1,4 +1,4 @@
-#include "ui/main/DriveList.h"
+#include "ui/widgets/DriveList.h"
 
 #include <algorithm>
 

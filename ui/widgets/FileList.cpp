@@ -1,4 +1,4 @@
-#include "ui/main/FileList.h"
+#include "ui/widgets/FileList.h"
 
 #include <QKeyEvent>
 #include <QLabel>
