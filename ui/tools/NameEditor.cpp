@@ -72,6 +72,12 @@ void NameEditor::Command1_Click() {
     c_.TextName->setText(name.left(nameLimit_));
     editing_ = true;
     c_.Label15->hide();
+    // The editor lies over the panel's lines below the name, which take
+    // presses to move the window: on top, so that it gets the clicks that
+    // land on it.
+    c_.TextName->raise();
+    c_.NameOk->raise();
+    c_.NameCancel->raise();
     c_.TextName->show();
     c_.NameOk->show();
     c_.NameCancel->show();

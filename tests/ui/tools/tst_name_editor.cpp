@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ToolBed.h"
 #include "core/file_io.h"
 #include "core/file_state.h"
@@ -22,6 +23,8 @@ using tarvik::test::RomSpec;
 using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::ClickAt;
+using tarvik::ui::testing::DoubleClickAt;
 using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
 namespace spoil = tarvik::ui::testing::spoil;
@@ -50,7 +53,7 @@ struct Editing {
         t->main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t->main.get()));
         if (open) {
-            QTest::mouseClick(t->main->Command1, Qt::LeftButton);
+            ClickAt(t->main->Command1);
             QVERIFY(editorOpen());
         }
     }
@@ -119,7 +122,7 @@ class NameEditorTest : public QObject {
         QFETCH(bool, commandEnabled);
         Editing e(Game(), false);
         e.t->main->Command1->setEnabled(commandEnabled);
-        QTest::mouseDClick(e.t->main->Label(15), Qt::LeftButton, {}, QPoint(5, 5));
+        DoubleClickAt(e.t->main->Label(15), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(e.editorOpen(), commandEnabled);
         QCOMPARE(e.t->boxes.questions.size(), std::size_t{0});
     }
@@ -142,7 +145,7 @@ class NameEditorTest : public QObject {
         QFETCH(bool, opens);
         Editing e(file, false);
         spoil(e.dir / "game.gb");
-        QTest::mouseClick(e.t->main->Command1, Qt::LeftButton);
+        ClickAt(e.t->main->Command1);
         QCOMPARE(e.editorOpen(), opens);
         const auto& asked = e.t->boxes.questions;
         QCOMPARE(asked.size(), std::size_t(opens ? 0 : 1));
@@ -193,7 +196,7 @@ class NameEditorTest : public QObject {
         Editing e(before);
         e.type(name);
         QCOMPARE(e.t->main->TextName->text(), name);
-        QTest::mouseClick(e.t->main->NameOk, Qt::LeftButton);
+        ClickAt(e.t->main->NameOk);
 
         Bytes expected = before;
         const std::size_t at = (spec.copierHeader ? 512 : 0) + 0x134;
@@ -213,21 +216,19 @@ class NameEditorTest : public QObject {
         QTest::addColumn<bool>("writes");
         using Leave = std::function<void(Editing&)>;
         QTest::newRow("Save clicked")
-            << Leave([](Editing& e) { QTest::mouseClick(e.t->main->NameOk, Qt::LeftButton); })
-            << true;
+            << Leave([](Editing& e) { ClickAt(e.t->main->NameOk); }) << true;
         QTest::newRow("Tab moves to Save")
             << Leave([](Editing& e) { QTest::keyClick(e.t->main->TextName, Qt::Key_Tab); }) << true;
         QTest::newRow("Enter") << Leave([](Editing& e) {
             QTest::keyClick(e.t->main->TextName, Qt::Key_Return);
         }) << true;
         QTest::newRow("Cancel clicked")
-            << Leave([](Editing& e) { QTest::mouseClick(e.t->main->NameCancel, Qt::LeftButton); })
-            << false;
+            << Leave([](Editing& e) { ClickAt(e.t->main->NameCancel); }) << false;
         QTest::newRow("Escape") << Leave([](Editing& e) {
             QTest::keyClick(e.t->main->TextName, Qt::Key_Escape);
         }) << false;
         QTest::newRow("the file list clicked") << Leave([](Editing& e) {
-            QTest::mouseClick(e.t->main->List1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            ClickAt(e.t->main->List1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         }) << false;
         QTest::newRow("the focus moved by code")
             << Leave([](Editing& e) { e.t->main->Command4->setFocus(Qt::OtherFocusReason); })
@@ -352,7 +353,7 @@ class NameEditorTest : public QObject {
         const bool regular = fs::is_regular_file(e.dir / "game.gb");
         const Bytes before = regular ? e.file() : Bytes();
         e.t->messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(e.t->main->NameOk, Qt::LeftButton);
+        ClickAt(e.t->main->NameOk);
         seam::Reset();
         QCOMPARE(e.t->messages.seen.size(), std::size_t{1});
         QCOMPARE(e.t->messages.seen[0].lines,
@@ -375,7 +376,7 @@ class NameEditorTest : public QObject {
         const Bytes headed = tarvik::test::BuildRom({.copierHeader = true});
         tarvik::test::WriteFile(e.dir / "game.gb", headed);
         e.type("ABC");
-        QTest::mouseClick(e.t->main->NameOk, Qt::LeftButton);
+        ClickAt(e.t->main->NameOk);
         Bytes expected = headed;
         const Bytes field = {'A', 'B', 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         std::copy(field.begin(), field.end(), expected.begin() + 512 + 0x134);
