@@ -3,27 +3,12 @@
 // a left press on any other control of it (buttons, lists, text boxes, the
 // labels that are not places, and the background of a window that cannot be
 // moved) does not.
-#include <functional>
-#include <memory>
-
 #include <QApplication>
 #include <QtTest>
 
-#include "ProgramBed.h"
-#include "support/rom_builder.h"
-#include "support/temp_dir.h"
-#include "ui/dialogs/Greetings.h"
-#include "ui/dialogs/LogDir.h"
-#include "ui/dialogs/MessageWindow.h"
-#include "ui/help/About.h"
-#include "ui/help/Help.h"
-#include "ui/listing/ListHTML.h"
-#include "ui/tools/AddRemove.h"
-#include "ui/tools/CheckS.h"
-#include "ui/tools/IPSSelect.h"
+#include "EveryWindow.h"
 
-using tarvik::test::TempDir;
-using tarvik::ui::testing::ProgramBed;
+using tarvik::ui::testing::EveryWindow;
 
 namespace {
 
@@ -109,56 +94,10 @@ class DragTableTest : public QObject {
         QFETCH(QStringList, places);
         QFETCH(QStringList, stays);
         const QString form = QString::fromLatin1(QTest::currentDataTag());
-        TempDir dir;
-        tarvik::test::WriteFile(dir / "game.gb", tarvik::test::BuildRom({}));
-        ProgramBed bed(dir.path());
-        // A press must not end the program, whatever it lands on.
-        QObject::disconnect(bed.main->Command8, nullptr, nullptr, nullptr);
-        std::unique_ptr<tarvik::ui::Greetings> greetings;
-        QWidget* window = nullptr;
-        std::function<void()> done = [] {};
-
-        if (form == "Tarvik") {
-            bed.main->show();
-            window = bed.main.get();
-        } else if (form == "Warning" || form == "Error") {
-            tarvik::ui::MessageWindow& message =
-                form == "Warning" ? bed.commands.warning() : bed.commands.error();
-            message.show();
-            window = &message;
-            done = [&message] { message.Command2->click(); };
-        } else if (form == "LogDir") {
-            tarvik::ui::LogDir& status = bed.commands.logDir();
-            status.ReSet(QStringLiteral("Logging Directory"), QStringLiteral("Logging: here"));
-            window = &status;
-            done = [&status] { status.hide(); };
-        } else if (form == "v0ez1") {
-            greetings = std::make_unique<tarvik::ui::Greetings>();
-            greetings->show();
-            window = greetings.get();
-        } else if (form == "Help") {
-            bed.commands.window<tarvik::ui::Help>().start();
-            window = &bed.commands.window<tarvik::ui::Help>();
-        } else if (form == "About") {
-            bed.commands.window<tarvik::ui::About>().start();
-            window = &bed.commands.window<tarvik::ui::About>();
-        } else if (form == "ListHTML") {
-            bed.commands.window<tarvik::ui::ListHTML>().start(QStringLiteral("/roms"));
-            window = &bed.commands.window<tarvik::ui::ListHTML>();
-        } else if (form == "CheckS") {
-            bed.commands.window<tarvik::ui::CheckS>().start();
-            window = &bed.commands.window<tarvik::ui::CheckS>();
-        } else if (form == "AddRemove") {
-            bed.commands.window<tarvik::ui::AddRemove>().start();
-            window = &bed.commands.window<tarvik::ui::AddRemove>();
-        } else if (form == "IPSSelect") {
-            bed.main->List1->setCurrentRow(0);  // the selector opens on a chosen image
-            bed.commands.window<tarvik::ui::IPSSelect>().start();
-            window = &bed.commands.window<tarvik::ui::IPSSelect>();
-        }
+        EveryWindow world;
+        QWidget* window = world.open({form, QString()});
         QVERIFY2(window != nullptr, qPrintable(form));
         QCOMPARE(window->objectName(), form);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         for (const QString& place : places) {
             QWidget* target = place.isEmpty() ? window : window->findChild<QWidget*>(place);
@@ -196,7 +135,6 @@ class DragTableTest : public QObject {
         for (const QString& name : stays) {
             QVERIFY2(pressed.contains(name), qPrintable(name + " was not pressed"));
         }
-        done();
     }
 };
 
