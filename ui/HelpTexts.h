@@ -23,7 +23,7 @@ inline const QString kCaptionSuffix = QStringLiteral(" - Help");
 // The header button's face before a topic is chosen (header picture H0).
 inline const QString kChooseTopic = QStringLiteral("Choose Help Topic");
 inline const ButtonText kCommand2{QStringLiteral("Close"), QStringLiteral(" Close Help  ")};
-inline const QString kText = QStringLiteral("Help text");    // Label1's accessible name
+inline const QString kText = QStringLiteral("Help text");    // Label1's accessible description
 inline const QString kPictureWord = QStringLiteral("Help");  // over the product name
 
 // The topic menu (mnuhelp) and its title line.

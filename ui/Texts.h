@@ -233,7 +233,8 @@ namespace ipsselect {
 inline const QString kCaption = QStringLiteral("Tarvik - IPS Selector");
 inline const QString kLoggingCaption =
     QStringLiteral("Tarvik - IPS Selector - Logging Directory...");
-// The words painted on the background.
+// The words painted on the background; the two captions beside Label1 and
+// Label2 are also those labels' accessible descriptions.
 inline const QString kTitle = QStringLiteral("IPS Patch");
 inline const QString kPatchFile = QStringLiteral("IPS Patch File");
 inline const QString kApplyTo = QStringLiteral("Apply to Gameboy ROM");
@@ -248,8 +249,6 @@ inline const QString kDrive1 = QStringLiteral("Drive");
 inline const QString kDir1 = QStringLiteral("Directory");
 inline const QString kList1 = QStringLiteral("IPS patches");
 inline const QString kList2 = QStringLiteral("Logging Directory");
-inline const QString kLabel1 = QStringLiteral("IPS Patch File");
-inline const QString kLabel2 = QStringLiteral("Apply to Gameboy ROM");
 inline const QString kPicture1 = QStringLiteral("Patch Progress");
 
 inline const QStringList kUnableToApply = {

@@ -1,16 +1,24 @@
 // Every control of every window, one row per window and state
-// (EveryShowing): each control takes the clicks that land where it is drawn.
+// (EveryShowing): each control takes the clicks that land where it is drawn,
+// and a screen reader reads what each label shows.
 #include <algorithm>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHash>
+#include <QLabel>
 #include <QtTest>
 
 #include "EveryWindow.h"
+#include "ui/HelpTexts.h"
+#include "ui/Texts.h"
+#include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/FramelessWindow.h"
 
 using tarvik::ui::testing::EveryShowing;
 using tarvik::ui::testing::EveryWindow;
 using tarvik::ui::testing::Showing;
+namespace texts = tarvik::ui::texts;
 
 namespace {
 
@@ -32,6 +40,27 @@ Covers KnownCovers(const QString& row) {
     return {};
 }
 
+// The caption that each value label is read with, by the label's name.
+QHash<QString, QString> Captions(const QString& form) {
+    QHash<QString, QString> captions;
+    if (form == QLatin1String("Tarvik")) {
+        const int panel[][2] = {{13, 1}, {14, 2}, {15, 3},  {16, 4},  {17, 5},  {18, 6}, {19, 7},
+                                {20, 8}, {21, 9}, {22, 10}, {23, 11}, {24, 12}, {27, 26}};
+        for (const auto& [value, caption] : panel) {
+            captions.insert(QStringLiteral("Label%1").arg(value),
+                            texts::mainwindow::PanelCaption(caption));
+        }
+    } else if (form == QLatin1String("AddRemove")) {
+        captions = {{"Label4", texts::addremove::kLabel1}, {"Label6", texts::addremove::kLabel3}};
+    } else if (form == QLatin1String("IPSSelect")) {
+        captions = {{"Label1", texts::ipsselect::kPatchFile},
+                    {"Label2", texts::ipsselect::kApplyTo}};
+    } else if (form == QLatin1String("Help")) {
+        captions = {{"Label1", texts::help::kText}};
+    }
+    return captions;
+}
+
 // How the tables name a widget: its object name, else its class.
 QString NameOf(const QWidget* widget) {
     if (widget == nullptr) {
@@ -39,6 +68,16 @@ QString NameOf(const QWidget* widget) {
     }
     return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
                                           : widget->objectName();
+}
+
+// A text as a failure message shows it: on one line, the start of a long one.
+QString Quoted(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    if (text.size() > 60) {
+        text = text.left(60) + QStringLiteral("...");
+    }
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // The direct child of `window` that holds `widget` (itself when it is one).
@@ -115,6 +154,48 @@ class ControlsTableTest : public QObject {
         for (const Cover& cover : covers) {
             QVERIFY2(checked.contains(cover.covered), qPrintable(cover.covered + " was not shown"));
         }
+    }
+
+    void labelsReadTheirText_data() {
+        QTest::addColumn<Showing>("showing");
+        for (const Showing& showing : EveryShowing()) {
+            QTest::newRow(qPrintable(showing.name())) << showing;
+        }
+    }
+    // What a screen reader reads of a label is what the label shows: its
+    // accessible name is its text, the whole text where a long one is drawn
+    // cut short. The caption of a value, painted beside it or a label of its
+    // own, is the value's description, never its name.
+    void labelsReadTheirText() {
+        QFETCH(Showing, showing);
+        EveryWindow world;
+        QWidget* window = world.open(showing);
+        QVERIFY(window != nullptr);
+        int cutShort = 0;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(face != nullptr);
+            const QString read = face->text(QAccessible::Name);
+            QVERIFY2(read == label->text(),
+                     qPrintable(QStringLiteral("'%1' shows %2 but reads %3")
+                                    .arg(NameOf(label), Quoted(label->text()), Quoted(read))));
+            if (const auto* fit = qobject_cast<tarvik::ui::FitLabel*>(label);
+                fit != nullptr && fit->fit().elided) {
+                ++cutShort;
+            }
+        }
+        const QHash<QString, QString> captions = Captions(showing.form);
+        for (auto caption = captions.begin(); caption != captions.end(); ++caption) {
+            auto* label = window->findChild<QLabel*>(caption.key());
+            QVERIFY2(label != nullptr, qPrintable(caption.key()));
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description),
+                     caption.value());
+        }
+        // The image's long name is drawn cut short where it shows.
+        const bool showsTheName = showing.form == QLatin1String("Tarvik") ||
+                                  showing.form == QLatin1String("AddRemove") ||
+                                  showing.form == QLatin1String("IPSSelect");
+        QCOMPARE(cutShort > 0, showsTheName);
     }
 };
 

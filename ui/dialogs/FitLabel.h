@@ -2,7 +2,9 @@
 // that fits; a wider text makes it grow up to the room it was given, then
 // draws with the letters a little closer; only a text that still cannot fit
 // is drawn elided, with the whole text as the label's tooltip. text() always
-// holds the whole text, so code that reads a label back reads what was set.
+// holds the whole text, so code that reads a label back reads what was set,
+// and a screen reader, which reads the text as the label's name, reads all
+// of it. A label that shows a value keeps no accessible name of its own.
 //
 // Set the text through FitLabel::setText (a QLabel* pointer reaches QLabel's
 // own, which does not fit; the label then still draws the text elided rather

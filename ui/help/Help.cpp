@@ -65,7 +65,7 @@ Help::Help(Session& session, Commands& commands)
     Label1->setWordWrap(true);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setAccessibleName(text::kText);
+    Label1->setAccessibleDescription(text::kText);
     setDragPlaces({Label1});
 
     mnuhelp = new QMenu(text::kMenu, this);

@@ -317,8 +317,10 @@ void Tarvik::buildPanel() {
         FitLabel* caption = newLabel(row.caption, QRect(row.x, row.y, row.width, kLineHeight));
         caption->setRoom(row.width, kCaptionRoom);
         caption->setText(texts::mainwindow::PanelCaption(row.caption));
-        newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight))
-            ->setRoom(kValueWidth, kValueRoom);
+        FitLabel* value = newLabel(row.value, QRect(kValueX, row.y, kValueWidth, kLineHeight));
+        value->setRoom(kValueWidth, kValueRoom);
+        // A screen reader reads the value with the caption beside it.
+        value->setAccessibleDescription(caption->text());
     }
     QLabel* heading = newLabel(25, QRect(290, 121, 295, kLineHeight));
     heading->setText(texts::mainwindow::kPanelHeading);

@@ -59,6 +59,9 @@ AddRemove::AddRemove(Session& session, Commands& commands)
     Label6 = label(new FitLabel(this), "Label6", QRect(123, 123, 311, 17));
     Label4->setRoom(311, 311);
     Label6->setRoom(311, 311);
+    // A screen reader reads the values with the caption beside them.
+    Label4->setAccessibleDescription(Label1->text());
+    Label6->setAccessibleDescription(Label3->text());
 
     Command1 = addButton("Command1", texts::addremove::kCommand1, QRect(16, 152, 177, 25));
     Command2 = addButton("Command2", texts::addremove::kCommand2, QRect(200, 152, 177, 25));

@@ -148,7 +148,9 @@ void IPSSelect::buildControls() {
 
     QPalette labelColours = palette();
     labelColours.setColor(QPalette::WindowText, QColor(238, 238, 238));
-    auto label = [&](const char* name, const QRect& place, qreal points, const QString& what) {
+    // A label reads as the name it shows; the caption painted beside it
+    // says what that name is.
+    auto label = [&](const char* name, const QRect& place, qreal points, const QString& caption) {
         auto* l = new FitLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(place);
@@ -158,11 +160,11 @@ void IPSSelect::buildControls() {
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        l->setAccessibleName(what);
+        l->setAccessibleDescription(caption);
         return l;
     };
-    Label1 = label("Label1", art::ips::kLabel1, 9, text::kLabel1);
-    Label2 = label("Label2", art::ips::kLabel2, 8.25, text::kLabel2);
+    Label1 = label("Label1", art::ips::kLabel1, 9, text::kPatchFile);
+    Label2 = label("Label2", art::ips::kLabel2, 8.25, text::kApplyTo);
 
     Check1 = new BoxAtRight(this);
     Check1->setObjectName(QStringLiteral("Check1"));

@@ -212,7 +212,14 @@ class IPSSelectTest : public QObject {
         if (hand) {
             QVERIFY(SameCursor(widget->cursor(), tarvik::art::HandCursor()));
         }
-        QVERIFY(!widget->accessibleName().isEmpty() || control == QLatin1String("Dir1"));
+        // A screen reader finds every control by its name; a label reads
+        // as what it shows, with its painted caption as its description.
+        if (qobject_cast<QLabel*>(widget) != nullptr) {
+            QVERIFY(widget->accessibleName().isEmpty());
+            QVERIFY(!widget->accessibleDescription().isEmpty());
+        } else {
+            QVERIFY(!widget->accessibleName().isEmpty() || control == QLatin1String("Dir1"));
+        }
 
         // The start state of the rest.
         QVERIFY(w.List2->isHidden());
