@@ -1,5 +1,8 @@
 #include "ui/ProgramWindow.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+
 #include "ui/Texts.h"
 #include "ui/dialogs/PictureButton.h"
 
@@ -9,6 +12,20 @@ ProgramWindow::ProgramWindow(Session& session, Commands& commands, const QString
                              const QString& caption, QSize size, Qt::WindowType type)
     : FramelessWindow(formName, caption, size, type), session_(session), commands_(commands) {
     joinEnableAll(commands.windows());
+}
+
+void ProgramWindow::keyPressEvent(QKeyEvent* event) {
+    // The controls pass Escape on (a list, a field, a button); a control with
+    // a popup open keeps it to close the popup.
+    if (escapeButton_ != nullptr && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        if (escapeButton_->isVisible() && escapeButton_->isEnabled()) {
+            escapeButton_->click();
+        }
+        event->accept();
+        return;
+    }
+    FramelessWindow::keyPressEvent(event);
 }
 
 void ProgramWindow::showInFront() {

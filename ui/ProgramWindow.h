@@ -17,6 +17,7 @@
 //                             texts::checks::kCaption, QSize(310, 180)) {
 //             setBackground([] { return art::WindowBackground({310, 180}); });
 //             // controls ...
+//             setEscapeButton(Command2);  // Escape answers No
 //         }
 //         void start() { commands().TarvikOn(false); showInFront(); }
 //       protected:
@@ -27,6 +28,8 @@
 #include "ui/Commands.h"
 #include "ui/Session.h"
 #include "ui/dialogs/FramelessWindow.h"
+
+class QAbstractButton;
 
 namespace tarvik::ui {
 
@@ -61,9 +64,17 @@ class ProgramWindow : public FramelessWindow {
     // tooltip, at its place.
     PictureButton* addButton(const char* name, const texts::ButtonText& text, QRect place);
 
+    // The window's way out (its No, Cancel or close button): Escape clicks
+    // it, from whichever control of the window has the focus, as long as it
+    // is shown and enabled.
+    void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     Session& session_;
     Commands& commands_;
+    QAbstractButton* escapeButton_ = nullptr;
 };
 
 }  // namespace tarvik::ui

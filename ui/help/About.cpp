@@ -81,6 +81,7 @@ About::About(Session& session, Commands& commands)
     Image3->setGeometry(kMailArea);
 
     connect(Command8, &QAbstractButton::clicked, this, &About::Command8_Click);
+    setEscapeButton(Command8);
     connect(Image1, &QAbstractButton::clicked, this, &About::Image1_Click);
     connect(Image3, &QAbstractButton::clicked, this, &About::Image3_Click);
 }

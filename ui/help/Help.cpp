@@ -83,6 +83,7 @@ Help::Help(Session& session, Commands& commands)
 
     connect(Command1, &QAbstractButton::clicked, this, [this] { mnuhelp->popup(QCursor::pos()); });
     connect(Command2, &QAbstractButton::clicked, this, &Help::Command2_Click);
+    setEscapeButton(Command2);
 }
 
 void Help::start() {

@@ -120,6 +120,7 @@ ListHTML::ListHTML(Session& session, Commands& commands)
     connect(Command1, &QAbstractButton::clicked, this, &ListHTML::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &ListHTML::Command2_Click);
     connect(Command8, &QAbstractButton::clicked, this, &ListHTML::Command8_Click);
+    setEscapeButton(Command8);
     // The listing buttons are off while a listing is being written.
     setListingEnabled(!session.listingRunning());
     connect(&session, &Session::listingRunningChanged, this,

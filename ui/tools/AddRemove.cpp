@@ -69,6 +69,7 @@ AddRemove::AddRemove(Session& session, Commands& commands)
     connect(Command1, &QAbstractButton::clicked, this, &AddRemove::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &AddRemove::Command2_Click);
     connect(Command3, &QAbstractButton::clicked, this, &AddRemove::Command3_Click);
+    setEscapeButton(Command3);
 
     setDragPlaces({Label1, Label3, Label4, Label6});
     (void)art::AddRemoveBackground(texts::addremove::kTitle);

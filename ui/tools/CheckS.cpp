@@ -27,6 +27,7 @@ CheckS::CheckS(Session& session, Commands& commands)
     Command2 = addButton("Command2", texts::checks::kCommand2, QRect(297, 192, 73, 25));
     connect(Command1, &QAbstractButton::clicked, this, &CheckS::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &CheckS::Command2_Click);
+    setEscapeButton(Command2);
     // Drawn now, so that the first showing does not wait for the marble.
     (void)art::CheckSBackground(texts::checks::kTitle, texts::checks::kExplanation);
 }

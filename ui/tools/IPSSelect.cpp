@@ -215,6 +215,7 @@ void IPSSelect::buildControls() {
     connect(Image1, &QAbstractButton::clicked, Check1, &QAbstractButton::toggle);
     connect(Command1, &QAbstractButton::clicked, this, &IPSSelect::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &IPSSelect::Command2_Click);
+    setEscapeButton(Command2);
 }
 
 // --- Opening and closing -----------------------------------------------------------

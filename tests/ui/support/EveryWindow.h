@@ -11,6 +11,7 @@
 //     world.close();
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -127,6 +128,9 @@ class EveryWindow {
             done();
         }
     }
+
+    // The image's path.
+    std::filesystem::path image() const { return dir_ / kImage; }
 
     std::unique_ptr<ProgramBed> bed;
     // Made here: the main window makes its own only at start-up.
