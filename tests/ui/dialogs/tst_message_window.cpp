@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "WindowTestBed.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
@@ -15,6 +16,7 @@ using tarvik::ui::MessageFaces;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::ShowMessage;
 using tarvik::ui::testing::AnswerLater;
+using tarvik::ui::testing::ClickAt;
 
 Q_DECLARE_METATYPE(MessageWindow::Kind)
 
@@ -70,7 +72,7 @@ class MessageWindowTest : public QObject {
         AnswerLater([&] {
             seenWhileWaiting = window->result();
             textWhileWaiting = window->Msg->text();
-            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            ClickAt(window->Command2);
         });
         const int result =
             ShowMessage(*window,
@@ -188,7 +190,7 @@ class MessageWindowTest : public QObject {
                 QStringList{warning.Command1->accessibleName(), warning.Command2->accessibleName()};
             bothShown = warning.Command1->isVisible() && warning.Command2->isVisible();
             firstEnabled = warning.Command1->isEnabled();
-            QTest::mouseClick(yes ? warning.Command1 : warning.Command2, Qt::LeftButton);
+            ClickAt(yes ? warning.Command1 : warning.Command2);
         });
         const int result =
             ShowMessage(warning, {QStringLiteral("Copier Image incorrect, Pad image?")}, false,

@@ -2,11 +2,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ui/dialogs/DragWindow.h"
 #include "ui/dialogs/PictureButton.h"
 
 using tarvik::ui::InstallDragPlaces;
 using tarvik::ui::PictureButton;
+using tarvik::ui::testing::ClickAt;
 
 class PictureButtonDragTest : public QObject {
     Q_OBJECT
@@ -32,10 +34,10 @@ class PictureButtonDragTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy clicked(exit, &QAbstractButton::clicked);
-        QTest::mouseClick(exit, Qt::LeftButton);
+        ClickAt(exit);
         QCOMPARE(clicked.count(), 1);
         exit->setEnabled(false);
-        QTest::mouseClick(exit, Qt::LeftButton);
+        ClickAt(exit);
         QCOMPARE(clicked.count(), 1);
     }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ProgramBed.h"
 #include "resources/artwork.h"
 #include "resources/artwork_help.h"
@@ -25,6 +26,7 @@ using tarvik::ui::About;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Tool;
 using tarvik::ui::testing::AnswerLater;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::ProgramBed;
 
 class AboutTest : public QObject {
@@ -107,7 +109,7 @@ class AboutTest : public QObject {
         if (fromDesktop) {
             about.close();
         } else {
-            QTest::mouseClick(about.Command8, Qt::LeftButton);
+            ClickAt(about.Command8);
         }
         QVERIFY(about.isHidden());
         QCOMPARE(bed.session.ActiveTool(), Tool::None);
@@ -121,7 +123,7 @@ class AboutTest : public QObject {
         bed.main->dropMenus().AboutScrn->trigger();
         About& about = bed.commands.window<About>();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::mouseClick(about.Image1, Qt::LeftButton);
+        ClickAt(about.Image1);
         QCOMPARE(bed.desktop.opened.size(), std::size_t{1});
         QCOMPARE(bed.desktop.opened.front(), QUrl(tarvik::ui::texts::WebPage()));
         QVERIFY(bed.main->isMinimized());
@@ -129,7 +131,8 @@ class AboutTest : public QObject {
         QCOMPARE(bed.session.ActiveTool(), Tool::About);
 
         // Closing About brings the main window back, unlocked and free.
-        about.Command8->click();
+        about.showNormal();  // restored from the taskbar to be closed
+        ClickAt(about.Command8);
         QCOMPARE(bed.session.ActiveTool(), Tool::None);
         QVERIFY(!bed.main->isMinimized());
         QVERIFY(bed.main->isVisible());
@@ -141,7 +144,7 @@ class AboutTest : public QObject {
         bed.main->dropMenus().AboutScrn->trigger();
         About& about = bed.commands.window<About>();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::mouseClick(about.Image3, Qt::LeftButton);
+        ClickAt(about.Image3);
         QCOMPARE(bed.desktop.opened.size(), std::size_t{1});
         QCOMPARE(bed.desktop.opened.front(),
                  QUrl(QStringLiteral("mailto:") + tarvik::ui::texts::Email()));
@@ -177,9 +180,9 @@ class AboutTest : public QObject {
             MessageWindow& error = bed.commands.error();
             shown = error.Msg->text();
             windowsBack = !bed.main->isMinimized() && !about.isMinimized();
-            error.Command2->click();
+            ClickAt(error.Command2);
         });
-        QTest::mouseClick(about.findChild<QAbstractButton*>(link), Qt::LeftButton);
+        ClickAt(about.findChild<QAbstractButton*>(link));
 
         QCOMPARE(bed.desktop.opened.size(), std::size_t{1});
         QCOMPARE(shown, line + "\r\n");
@@ -189,7 +192,7 @@ class AboutTest : public QObject {
         // Nobody waits behind the windows: no tool holds the main window.
         QCOMPARE(bed.session.ActiveTool(), Tool::None);
         // About still works: its close button frees the main window.
-        about.Command8->click();
+        ClickAt(about.Command8);
         QVERIFY(bed.main->List1->isEnabled());
     }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ProgramBed.h"
 #include "resources/artwork_help.h"
 #include "support/rom_builder.h"
@@ -22,6 +23,7 @@
 using tarvik::test::TempDir;
 using tarvik::ui::Help;
 using tarvik::ui::Tool;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::ProgramBed;
 
 // Lines that must read exactly so, by their number in the topic (the title
@@ -329,7 +331,7 @@ class HelpTest : public QObject {
         QCOMPARE(help.Label1->text(), shown);
         QCOMPARE(help.Label1->text().count(QStringLiteral("[Tarvik Help]")), 1);
 
-        help.Command2->click();
+        ClickAt(help.Command2);
         bed_->main->setWindowTitle(QStringLiteral("Tarvik v2.1 (test)"));
         bed_->main->dropMenus().TarvikHelp->trigger();
         QCOMPARE(help.windowTitle(), QStringLiteral("Tarvik v2.1 (test) - Help"));
@@ -341,7 +343,7 @@ class HelpTest : public QObject {
         Help& help = bed_->commands.window<Help>();
         help.start();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
-        QTest::mouseClick(help.Command1, Qt::LeftButton);
+        ClickAt(help.Command1);
         QTRY_VERIFY(help.mnuhelp->isVisible());
         help.mnuhelp->close();
     }
@@ -375,7 +377,7 @@ class HelpTest : public QObject {
         if (fromDesktop) {
             help.close();
         } else {
-            help.Command2->click();
+            ClickAt(help.Command2);
         }
         QVERIFY(help.isHidden());
         QCOMPARE(bed.session.ActiveTool(), Tool::None);

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "WindowTestBed.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/PictureButton.h"
@@ -13,6 +14,7 @@
 
 using tarvik::test::TempDir;
 using tarvik::ui::ListHTML;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::WindowTestBed;
 
 namespace {
@@ -256,7 +258,7 @@ class ListHtmlTest : public QObject {
         Type(window.Text2, QStringLiteral("pw"));
         Type(window.Text3, QStringLiteral("host"));
         Type(window.Text4, QStringLiteral("/typed"));
-        QTest::mouseClick(window.Command8, Qt::LeftButton);
+        ClickAt(window.Command8);
         QVERIFY(!window.isVisible());
         QVERIFY(bed.session.HtmlSet);  // leaving with the close button leaves it set
 
@@ -295,7 +297,7 @@ class ListHtmlTest : public QObject {
         Type(window.Text3, QStringLiteral("host"));
         QVERIFY(!main.isVisible());
 
-        QTest::mouseClick(window.findChild<QWidget*>(button), Qt::LeftButton);
+        ClickAt(window.findChild<QWidget*>(button));
         QVERIFY(!window.isVisible());
         QVERIFY(main.isVisible());
         QCOMPARE(requested.size(), listing ? 1 : 0);
@@ -308,8 +310,8 @@ class ListHtmlTest : public QObject {
         ListHTML& window = opened.window;
         QSignalSpy requested(&window, &ListHTML::listingRequested);
         window.setListingEnabled(false);
-        QTest::mouseClick(window.Command1, Qt::LeftButton);
-        QTest::mouseClick(window.Command2, Qt::LeftButton);
+        ClickAt(window.Command1);
+        ClickAt(window.Command2);
         QCOMPARE(requested.size(), 0);
         QVERIFY(window.isVisible());
         QVERIFY(window.Command8->isEnabled());

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "MainTestHelpers.h"
 #include "ProgramBed.h"
 #include "support/listing_fixture.h"
@@ -26,6 +27,7 @@
 
 using tarvik::test::TempDir;
 using tarvik::ui::ListHTML;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::ErrorLines;
 using tarvik::ui::testing::FolderNames;
 using tarvik::ui::testing::Items;
@@ -183,9 +185,7 @@ class ListingTest : public QObject {
                 Type(settings.Text2, QStringLiteral("pw"));
                 Type(settings.Text3, QStringLiteral("example.com"));
             }
-            QTest::mouseClick(
-                output == QLatin1String("no link") ? settings.Command1 : settings.Command2,
-                Qt::LeftButton);
+            ClickAt(output == QLatin1String("no link") ? settings.Command1 : settings.Command2);
         }
         QCOMPARE((*run).boxes.questions.size(), std::size_t{1});
         QVERIFY(!(*run).session.HtmlSet);
@@ -236,7 +236,7 @@ class ListingTest : public QObject {
         ListingRun run;
         (*run).boxes.answers = {answer};
         if (html) {
-            QTest::mouseClick(run.openSettings().Command2, Qt::LeftButton);
+            ClickAt(run.openSettings().Command2);
         } else {
             run.menus().mnusorttext->trigger();
         }
@@ -305,7 +305,7 @@ class ListingTest : public QObject {
             run->ListGen();
             checked = true;
         });
-        QTest::mouseClick(settings.Command2, Qt::LeftButton);
+        ClickAt(settings.Command2);
         QVERIFY(checked);
         QCOMPARE((*run).boxes.questions.size(), std::size_t{1});
         QCOMPARE(FolderNames(run.out.path()), QStringList({"Tarvik.HTM"}));
@@ -394,20 +394,20 @@ class ListingTest : public QObject {
         ListingRun run;
         ListHTML& settings = run.openSettings();
         Type(settings.Text3, QStringLiteral("host"));
-        QTest::mouseClick(settings.Command8, Qt::LeftButton);
+        ClickAt(settings.Command8);
         QVERIFY((*run).session.HtmlSet);
         run.menus().mnusorttext->trigger();
         QCOMPARE(FolderNames(run.out.path()), QStringList({"Tarvik.LST"}));
         QVERIFY((*run).session.HtmlLink.isEmpty());
 
         run.openSettings();
-        QTest::mouseClick(settings.Command1, Qt::LeftButton);
+        ClickAt(settings.Command1);
         QVERIFY(ReadText(run.out / "Tarvik.HTM").find("<TD ALIGN=\"CENTER\"><A HREF") ==
                 std::string::npos);
         QCOMPARE(settings.Text3->text(), QStringLiteral("host"));
 
         run.openSettings();
-        QTest::mouseClick(settings.Command2, Qt::LeftButton);
+        ClickAt(settings.Command2);
         const std::string page = ReadText(run.out / "Tarvik.HTM");
         const std::string anchor = "<A HREF=\"HTTP://host" + run.root.path().string() +
                                    "/Games%20&amp;%20Roms/a.gb\">A.GB</TD>";

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Clicks.h"
 #include "FakeDesktopServices.h"
 #include "FakeMessageBoxes.h"
 #include "support/rom_builder.h"
@@ -40,6 +41,7 @@ using tarvik::test::TempDir;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Settings;
 using tarvik::ui::Tarvik;
+using tarvik::ui::testing::ClickAt;
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,7 +121,7 @@ std::unique_ptr<QTimer> AnswerWarning(Tarvik& window, WarningSeen& seen) {
         seen.lines = warning->Msg->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         seen.retryEnabled = warning->Command1->isEnabled();
         self->stop();
-        QTest::mouseClick(warning->Command2, Qt::LeftButton);
+        ClickAt(warning->Command2);
     });
     timer->start();
     return timer;
@@ -1266,7 +1268,7 @@ class MainWindowTest : public QObject {
         s->List1->setCurrentRow(0);
         auto& menus = s->dropMenus();
 
-        QTest::mouseClick(s->Command6, Qt::LeftButton);
+        ClickAt(s->Command6);
         QTRY_VERIFY(menus.sort->isVisible());
         QVERIFY(menus.Sort_FileName->isChecked());
         menus.Sort_MegaBit->trigger();
@@ -1275,7 +1277,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!menus.Sort_FileName->isChecked());
         QVERIFY(menus.Sort_MegaBit->isChecked());
 
-        QTest::mouseClick(s->Command5, Qt::LeftButton);
+        ClickAt(s->Command5);
         QTRY_VERIFY(menus.sortmenu->isVisible());
         menus.sortmenu->close();
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Clicks.h"
 #include "ui/Commands.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
@@ -87,8 +88,7 @@ class MessageHand : public QObject {
                 }
                 answers_.pop_front();
             }
-            QTest::mouseClick(result == MessageWindow::kRetry ? window->Command1 : window->Command2,
-                              Qt::LeftButton);
+            ClickAt(result == MessageWindow::kRetry ? window->Command1 : window->Command2);
             return;
         }
     }

@@ -8,7 +8,7 @@
 //     ToolBed t(dir.path());
 //     t.select("game.gb");
 //     t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-//     QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+//     ClickAt(t.main->Command4);
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ToolBed.h"
 #include "core/file_io.h"
 #include "core/file_state.h"
@@ -20,6 +21,7 @@ using tarvik::test::TempDir;
 using tarvik::ui::AddRemove;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Tool;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
 namespace spoil = tarvik::ui::testing::spoil;
@@ -52,7 +54,7 @@ Bytes WithHeader(const Bytes& image, std::uint8_t byte0) {
 // The window as the main window's command opens it on `name`.
 AddRemove& Open(ToolBed& t, const QString& name) {
     t.select(name);
-    QTest::mouseClick(t.main->Command2, Qt::LeftButton);
+    ClickAt(t.main->Command2);
     return t.commands.window<AddRemove>();
 }
 
@@ -181,7 +183,7 @@ class AddRemoveTest : public QObject {
         if (padAnswer >= 0) {
             t.messages.queue(MessageWindow::Kind::Warning, padAnswer);
         }
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
 
         Bytes expected = WithHeader(image, static_cast<std::uint8_t>(byte0));
         expected.resize(512 + static_cast<std::size_t>(padTo), 0x20);
@@ -220,7 +222,7 @@ class AddRemoveTest : public QObject {
         tarvik::test::WriteFile(dir / "game.gb", WithHeader(image, 0x10));
         ToolBed t(dir.path());
         AddRemove& w = Open(t, "game.gb");
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        ClickAt(w.Command2);
         QCOMPARE(tarvik::test::ReadFile(dir / "game.gb"), image);
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
         QCOMPARE(t.line(14), kNoHeader);
@@ -250,7 +252,7 @@ class AddRemoveTest : public QObject {
         if (fromDesktop) {
             w.close();
         } else {
-            QTest::mouseClick(w.Command3, Qt::LeftButton);
+            ClickAt(w.Command3);
         }
         QVERIFY(w.isHidden());
         QCOMPARE(t.session.ActiveTool(), Tool::None);
@@ -306,7 +308,7 @@ class AddRemoveTest : public QObject {
         const bool regular = fs::is_regular_file(path);
         const Bytes before = regular ? tarvik::test::ReadFile(path) : Bytes();
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(add ? w.Command1 : w.Command2, Qt::LeftButton);
+        ClickAt(add ? w.Command1 : w.Command2);
         seam::Reset();
 
         QCOMPARE(t.messages.seen.size(), std::size_t{1});
@@ -338,7 +340,7 @@ class AddRemoveTest : public QObject {
         t.messages.queue(MessageWindow::Kind::Warning, MessageWindow::kRetry,
                          [] { seam::FillDisk(true); });
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
         seam::Reset();
         QCOMPARE(t.messages.seen.size(), std::size_t{2});
         QCOMPARE(t.messages.seen[1].lines,

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ToolBed.h"
 #include "core/file_io.h"
 #include "core/file_state.h"
@@ -18,6 +19,7 @@ using tarvik::test::Bytes;
 using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
 namespace spoil = tarvik::ui::testing::spoil;
@@ -65,7 +67,7 @@ struct Repairing {
         }
         QVERIFY(t->main->Command9->isVisible());
         QVERIFY(t->main->Command9->isEnabled());
-        QTest::mouseClick(t->main->Command9, Qt::LeftButton);
+        ClickAt(t->main->Command9);
     }
     Bytes file() const { return tarvik::test::ReadFile(dir / "game.gb"); }
     bool checkSShown() const {
@@ -162,7 +164,7 @@ class AttemptRepairTest : public QObject {
         Repairing r(damaged);
         r.click({QMessageBox::Yes, QMessageBox::No});
         QVERIFY(r.checkSShown());
-        QTest::mouseClick(r.t->commands.window<CheckS>().Command1, Qt::LeftButton);
+        ClickAt(r.t->commands.window<CheckS>().Command1);
         QCOMPARE(r.file(), original);
         QCOMPARE(r.t->line(14), QStringLiteral("No SmartCart Header Detected"));
         QCOMPARE(r.t->line(15), QStringLiteral("TESTGAME        "));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "Clicks.h"
 #include "ToolBed.h"
 #include "core/file_state.h"
 #include "core/header.h"
@@ -18,6 +19,7 @@ using tarvik::test::TempDir;
 using tarvik::ui::CheckS;
 using tarvik::ui::LogDir;
 using tarvik::ui::MessageWindow;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
 namespace spoil = tarvik::ui::testing::spoil;
@@ -92,7 +94,7 @@ class CheckSTest : public QObject {
         t.select("game.gb");
         QCOMPARE(t.enabledCommands(),
                  QStringList({"Command1", "Command2", "Command3", "Command4", "List1"}));
-        QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+        ClickAt(t.main->Command4);
         CheckS& w = t.commands.window<CheckS>();
         QVERIFY(w.isVisible());
         QCOMPARE(w.frameGeometry().center(), t.main->frameGeometry().center());
@@ -140,9 +142,9 @@ class CheckSTest : public QObject {
         ToolBed t(dir.path());
         t.select("game.gb");
         EnabledLog mainStates(t.main.get());
-        QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+        ClickAt(t.main->Command4);
         CheckS& w = t.commands.window<CheckS>();
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
 
         const Bytes after = tarvik::test::ReadFile(dir / "game.gb");
         QCOMPARE(after, expected);
@@ -192,12 +194,12 @@ class CheckSTest : public QObject {
         tarvik::test::AgeFile(dir / "game.gb");
         ToolBed t(dir.path());
         t.select("game.gb");
-        QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+        ClickAt(t.main->Command4);
         CheckS& w = t.commands.window<CheckS>();
         if (fromDesktop) {
             w.close();
         } else {
-            QTest::mouseClick(w.Command2, Qt::LeftButton);
+            ClickAt(w.Command2);
         }
         QVERIFY(w.isHidden());
         QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
@@ -230,12 +232,12 @@ class CheckSTest : public QObject {
         tarvik::test::WriteFile(dir / "game.gb", bad);
         ToolBed t(dir.path());
         t.select("game.gb");
-        QTest::mouseClick(t.main->Command4, Qt::LeftButton);
+        ClickAt(t.main->Command4);
         spoil(dir / "game.gb");
         const bool stillFile = fs::is_regular_file(dir / "game.gb");
         const Bytes before = stillFile ? tarvik::test::ReadFile(dir / "game.gb") : Bytes();
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(t.commands.window<CheckS>().Command1, Qt::LeftButton);
+        ClickAt(t.commands.window<CheckS>().Command1);
 
         QCOMPARE(t.messages.seen.size(), std::size_t{1});
         QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Clicks.h"
 #include "ToolBed.h"
 #include "catalogue/patch_scan.h"
 #include "core/file_state.h"
@@ -39,6 +40,7 @@ using tarvik::test::WriteFile;
 using tarvik::ui::IPSSelect;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Tool;
+using tarvik::ui::testing::ClickAt;
 using tarvik::ui::testing::ToolBed;
 namespace fs = std::filesystem;
 
@@ -69,7 +71,7 @@ Bytes Text(const std::string& text) {
 // an image is selected).
 IPSSelect& Open(ToolBed& t) {
     [&] { QVERIFY(t.main->Command3->isEnabled()); }();
-    QTest::mouseClick(t.main->Command3, Qt::LeftButton);
+    ClickAt(t.main->Command3);
     return t.commands.window<IPSSelect>();
 }
 
@@ -77,8 +79,8 @@ IPSSelect& Open(ToolBed& t) {
 void Choose(IPSSelect& w, const QString& name) {
     const QList<QListWidgetItem*> found = w.List1->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
-    QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, {},
-                      w.List1->visualItemRect(found.first()).center());
+    ClickAt(w.List1->viewport(), Qt::LeftButton, {},
+            w.List1->visualItemRect(found.first()).center());
 }
 
 // Makes the Dir1 entry `name` current and presses Enter on it.
@@ -418,7 +420,7 @@ class IPSSelectTest : public QObject {
         QVERIFY(w.Command1->isEnabled());
 
         // Cancel empties Label1; the next opening starts with nothing chosen.
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        ClickAt(w.Command2);
         QVERIFY(w.Label1->text().isEmpty());
         Open(t);
         QVERIFY(!w.Command1->isEnabled());
@@ -432,14 +434,14 @@ class IPSSelectTest : public QObject {
         ToolBed t(dir.path());
         t.select("game.gb");
         IPSSelect& w = Open(t);
-        QTest::mouseClick(w.Image1, Qt::LeftButton);
+        ClickAt(w.Image1);
         QVERIFY(w.Check1->isChecked());
-        QTest::mouseClick(w.Image1, Qt::LeftButton);
+        ClickAt(w.Image1);
         QVERIFY(!w.Check1->isChecked());
-        QTest::mouseClick(w.Check1, Qt::LeftButton);
+        ClickAt(w.Check1);
         QVERIFY(w.Check1->isChecked());
         // The box keeps its state while the selector is closed.
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        ClickAt(w.Command2);
         Open(t);
         QVERIFY(w.Check1->isChecked());
     }
@@ -500,7 +502,7 @@ class IPSSelectTest : public QObject {
         w.Check1->setChecked(repair);
         OpenedForWriting patchFile(dir / "fix.ips");
         QVERIFY(patchFile.watching());
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
 
         QCOMPARE(ReadFile(dir / "game.gb"), expected);
         // The patch is only read.
@@ -543,7 +545,7 @@ class IPSSelectTest : public QObject {
         t.select("game.gb");
         IPSSelect& w = Open(t);
         Choose(w, QFile::decodeName(QByteArray::fromStdString(name)));
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
         QCOMPARE(t.boxes.questions.size(), std::size_t{1});
         QCOMPARE(ReadFile(dir / "game.gb")[0x134], std::uint8_t{'P'});
@@ -592,7 +594,7 @@ class IPSSelectTest : public QObject {
         Choose(w, "fix.ips");
         spoil(dir.path());
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
         tarvik::core::test_seam::Reset();
 
         QCOMPARE(t.messages.seen.size(), std::size_t{1});
@@ -615,7 +617,7 @@ class IPSSelectTest : public QObject {
         QCOMPARE(t.session.ActiveTool(), Tool::Ips);
         QVERIFY(t.enabledCommands().isEmpty());
 
-        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        ClickAt(w.Command2);
         QVERIFY(w.isHidden());
         QCOMPARE(t.session.ActiveTool(), Tool::None);
         if (fs::exists(dir / "game.gb")) {
@@ -665,7 +667,7 @@ class IPSSelectTest : public QObject {
         Watch box(w.Picture1, &w);
         tarvik::core::test_seam::FailWritesAfter(0);
         t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ClickAt(w.Command1);
         QCOMPARE(w.Shape1->geometry().right(), w.Picture1->rect().right());
         QCOMPARE(w.Shape1->x(), 0);
         qInfo("bar drawn %d times", box.paints);
@@ -693,7 +695,7 @@ class IPSSelectTest : public QObject {
         if (fromDesktop) {
             w.close();
         } else {
-            QTest::mouseClick(w.Command2, Qt::LeftButton);
+            ClickAt(w.Command2);
         }
         QVERIFY(w.isHidden());
         QVERIFY(w.Label1->text().isEmpty());
