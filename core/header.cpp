@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 
 namespace tarvik::core {
 namespace {

@@ -11,7 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/rename_file.h"
 
 namespace tarvik::dat {

@@ -16,7 +16,8 @@
 
 #include "cli_harness.h"
 #include "cli_inputs.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,5 @@
-#include "core/file_io.h"
+#include "core/file_write.h"
+#include "core/file_read.h"
 
 #include <gtest/gtest.h>
 
@@ -308,16 +309,6 @@ TEST(FileUndo, PutsBytesAndLengthBack) {
     EXPECT_EQ(test::ReadFile(path), original);
     std::filesystem::remove(path);
     EXPECT_EQ(undo->Restore(), Error::RestoreFailed);
-}
-
-TEST(ReadAll, RefusesWhatIsTooLargeToHold) {
-    test::TempDir dir;
-    const auto path = dir / "a.gb";
-    test::WriteFile(path, Pattern(101, 9));
-    EXPECT_EQ(ReadAll(path, 100).error(), Error::TooLarge);
-    EXPECT_EQ(ReadAll(path, 101)->size(), 101u);
-    std::filesystem::resize_file(path, kMaxHeldLength + 1);
-    EXPECT_EQ(ReadAll(path).error(), Error::TooLarge);
 }
 
 TEST(FileModule, PipesAndDevicesAreNotRegularFiles) {

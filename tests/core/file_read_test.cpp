@@ -1,4 +1,5 @@
-// Whole files viewed for reading, and large zeroed working memory.
+// Reading files: whole files viewed for reading, reads held to a limit, and
+// large zeroed working memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "support/patch_builder.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
@@ -37,6 +38,16 @@ TEST(FileView, HoldsTheWholeFile) {
     }
     EXPECT_EQ(FileView::Open(dir / "missing").error(), Error::OpenFailed);
     EXPECT_EQ(FileView::Open(dir.path()).error(), Error::OpenFailed);
+}
+
+TEST(ReadAll, RefusesWhatIsTooLargeToHold) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    test::WriteFile(path, test::Noise(101, 9));
+    EXPECT_EQ(ReadAll(path, 100).error(), Error::TooLarge);
+    EXPECT_EQ(ReadAll(path, 101)->size(), 101u);
+    std::filesystem::resize_file(path, kMaxHeldLength + 1);
+    EXPECT_EQ(ReadAll(path).error(), Error::TooLarge);
 }
 
 TEST(WorkMemory, IsZeroedAndWritable) {

@@ -1,7 +1,6 @@
-#include "core/file_io.h"
+#include "core/file_write.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,15 +12,22 @@
 #include <new>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
+
+#include "core/file_handle.h"
 
 namespace tarvik::core {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::Fd;
+using detail::FitsOffset;
+using detail::KindError;
+using detail::OpenForRead;
+using detail::OpenRegular;
+using detail::PreadFull;
 
-// Test seam state (see file_io.h). Tests are single-threaded; plain values do.
+// Test seam state (see file_write.h). Tests are single-threaded; plain values do.
 int g_writesLeft = -1;
 int g_oneFailureAfter = -1;
 bool g_diskFull = false;
@@ -60,98 +66,6 @@ bool SeamAllowsWrite(int fd, std::uint64_t offset, std::size_t count) {
 // enough that a failure in the middle of a file can be provoked in tests.
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void adopt(int fd) {
-        reset();
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes and reports whether the close succeeded (a late write error shows here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-  private:
-    int fd_;
-};
-
-// Why something that is not a regular file cannot be used as one.
-Error KindError(mode_t mode) {
-    return S_ISDIR(mode) ? Error::OpenFailed : Error::NotRegularFile;
-}
-
-// Why opening `path` failed: a pipe or device that could not be opened for
-// writing is still "not a regular file".
-Error OpenError(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        return KindError(st.st_mode);
-    }
-    return Error::OpenFailed;
-}
-
-// Opens a regular file. Directories, pipes and devices are refused: a pipe
-// would block and a device might never end.
-Error OpenRegular(const fs::path& path, int flags, Fd& fd, struct stat& st) {
-    fd.adopt(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) {
-        return OpenError(path);
-    }
-    if (::fstat(fd.get(), &st) != 0) {
-        fd.reset();
-        return Error::OpenFailed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fd.reset();
-        return KindError(st.st_mode);
-    }
-    return Error::None;
-}
-
-Error OpenForRead(const fs::path& path, Fd& fd, std::uint64_t& length) {
-    struct stat st {};
-    if (Error e = OpenRegular(path, O_RDONLY, fd, st); e != Error::None) {
-        return e;
-    }
-    length = static_cast<std::uint64_t>(st.st_size);
-    return Error::None;
-}
-
-// Reads until `count` bytes are in or the file ends. Returns the bytes read, or
-// -1 on an error.
-std::int64_t PreadFull(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-}
-
 // Writes all `count` bytes. `written` (if given) learns how many reached the
 // file, also when the write fails part-way.
 bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64_t offset,
@@ -177,11 +91,6 @@ bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-bool FitsOffset(std::uint64_t offset, std::size_t count) {
-    constexpr auto kMax = static_cast<std::uint64_t>(INT64_MAX);
-    return offset <= kMax && count <= kMax - offset;
 }
 
 // A symbolic link stays a link: the file it points at is the one changed.
@@ -321,108 +230,6 @@ void Reset() {
     g_failReplace = false;
 }
 }  // namespace test_seam
-
-Result<std::uint64_t> FileLength(const fs::path& path) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    return length;
-}
-
-Result<Bytes> ReadAt(const fs::path& path, std::uint64_t offset, std::size_t count) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    if (offset >= length || !FitsOffset(offset, count)) {
-        return Bytes{};
-    }
-    Bytes bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)));
-    } catch (const std::bad_alloc&) {
-        return Error::OutOfMemory;
-    }
-    const std::int64_t n = PreadFull(fd.get(), bytes.data(), bytes.size(), offset);
-    if (n < 0) {
-        return Error::ReadFailed;
-    }
-    bytes.resize(static_cast<std::size_t>(n));
-    return bytes;
-}
-
-Result<HeaderArea> ReadHeaderArea(
-    const fs::path& path,
-    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor,
-    std::size_t count) {
-    Fd fd;
-    HeaderArea area;
-    if (Error e = OpenForRead(path, fd, area.fileLength); e != Error::None) {
-        return e;
-    }
-    const std::optional<std::uint64_t> offset = offsetFor(area.fileLength);
-    if (!offset || *offset >= area.fileLength || !FitsOffset(*offset, count)) {
-        return area;
-    }
-    area.bytes.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, area.fileLength - *offset)));
-    const std::int64_t n = PreadFull(fd.get(), area.bytes.data(), area.bytes.size(), *offset);
-    if (n < 0) {
-        return Error::ReadFailed;
-    }
-    area.bytes.resize(static_cast<std::size_t>(n));
-    return area;
-}
-
-Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    limit = std::min<std::uint64_t>(limit, SIZE_MAX / 2);
-    if (length > limit) {
-        return Error::TooLarge;
-    }
-    try {
-        Bytes bytes(static_cast<std::size_t>(length));
-        std::size_t filled = 0;
-        for (;;) {
-            const std::int64_t n =
-                PreadFull(fd.get(), bytes.data() + filled, bytes.size() - filled, filled);
-            if (n < 0) {
-                return Error::ReadFailed;
-            }
-            filled += static_cast<std::size_t>(n);
-            if (filled < bytes.size()) {
-                break;  // shrank while being read
-            }
-            // The file may have grown since it was measured: look for more.
-            std::uint8_t probe = 0;
-            const std::int64_t more = PreadFull(fd.get(), &probe, 1, filled);
-            if (more < 0) {
-                return Error::ReadFailed;
-            }
-            if (more == 0) {
-                break;
-            }
-            if (filled + 1 > limit) {
-                return Error::TooLarge;
-            }
-            bytes.push_back(probe);
-            ++filled;
-            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
-                filled + std::max<std::size_t>(filled / 2, 4096), limit + 1)));
-        }
-        bytes.resize(filled);
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        return Error::OutOfMemory;
-    }
-}
 
 Status WriteAt(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> data) {
     if (!FitsOffset(offset, data.size())) {
@@ -668,37 +475,6 @@ Status WriteChangedAt(const fs::path& path, std::uint64_t offset,
     return WriteAt(path, offset + first, data.subspan(first, end - first));
 }
 
-Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockSize,
-                  const BlockSink& sink) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    blockSize = std::max<std::size_t>(blockSize, 1);
-    Bytes block(static_cast<std::size_t>(
-        std::min<std::uint64_t>(blockSize, offset < length ? length - offset : 1)));
-    std::uint64_t position = offset;
-    for (;;) {
-        const std::int64_t n = PreadFull(fd.get(), block.data(), block.size(), position);
-        if (n < 0) {
-            return Error::ReadFailed;
-        }
-        if (n == 0) {
-            return Error::None;
-        }
-        const auto got = static_cast<std::size_t>(n);
-        if (!sink(position, std::span<const std::uint8_t>(block.data(), got), length)) {
-            return Error::None;
-        }
-        position += got;
-        if (got < block.size()) {
-            return Error::None;
-        }
-    }
-}
-
 Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
@@ -744,99 +520,6 @@ Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content
         ::fsync(dirFd.get());
     }
     return Error::None;
-}
-
-Result<FileView> FileView::Open(const fs::path& path) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    FileView view;
-    if (length > 0 && length <= SIZE_MAX / 2) {
-        void* map =
-            ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd.get(), 0);
-        if (map != MAP_FAILED) {
-            ::madvise(map, static_cast<std::size_t>(length), MADV_SEQUENTIAL);
-            view.map_ = map;
-            view.mapSize_ = static_cast<std::size_t>(length);
-            return view;
-        }
-    }
-    // Empty files, and file systems that cannot map. The caller holds the
-    // file to its own limit.
-    auto bytes = ReadAll(path, UINT64_MAX);
-    if (!bytes) {
-        return bytes.error();
-    }
-    view.copy_ = std::move(bytes.value());
-    return view;
-}
-
-FileView::FileView(FileView&& other) noexcept
-    : map_(std::exchange(other.map_, nullptr)),
-      mapSize_(std::exchange(other.mapSize_, 0)),
-      copy_(std::move(other.copy_)) {}
-
-FileView& FileView::operator=(FileView&& other) noexcept {
-    if (this != &other) {
-        if (map_ != nullptr) {
-            ::munmap(map_, mapSize_);
-        }
-        map_ = std::exchange(other.map_, nullptr);
-        mapSize_ = std::exchange(other.mapSize_, 0);
-        copy_ = std::move(other.copy_);
-    }
-    return *this;
-}
-
-FileView::~FileView() {
-    if (map_ != nullptr) {
-        ::munmap(map_, mapSize_);
-    }
-}
-
-std::span<const std::uint8_t> FileView::bytes() const {
-    if (map_ != nullptr) {
-        return {static_cast<const std::uint8_t*>(map_), mapSize_};
-    }
-    return copy_;
-}
-
-WorkMemory::WorkMemory(std::size_t bytes) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (bytes == 0) {
-        return;
-    }
-    if (bytes > SIZE_MAX - 2 * kHugePage) {
-        throw std::bad_alloc();
-    }
-    // Mapped larger by one huge page so that an aligned stretch fits; the
-    // unaligned ends go back at once.
-    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    const std::size_t mapped = size + kHugePage;
-    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(map);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::size_t head = aligned - start;
-    if (head > 0) {
-        ::munmap(map, head);
-    }
-    if (mapped - head > size) {
-        ::munmap(reinterpret_cast<void*>(aligned + size), mapped - head - size);
-    }
-    data_ = reinterpret_cast<void*>(aligned);
-    size_ = size;
-    ::madvise(data_, size_, MADV_HUGEPAGE);  // a hint: without it the memory works the same
-}
-
-WorkMemory::~WorkMemory() {
-    if (data_ != nullptr) {
-        ::munmap(data_, size_);
-    }
 }
 
 }  // namespace tarvik::core
