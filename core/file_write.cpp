@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/file_handle.h"
+#include "core/rename_file.h"
 
 namespace tarvik::core {
 namespace {
@@ -32,6 +35,14 @@ int g_writesLeft = -1;
 int g_oneFailureAfter = -1;
 bool g_diskFull = false;
 bool g_failReplace = false;
+void (*g_beforeNaming)() = nullptr;
+bool g_forceNamed = false;
+
+void SeamBeforeNaming() {
+    if (g_beforeNaming != nullptr) {
+        g_beforeNaming();
+    }
+}
 
 // Whether the seam lets a write of `count` bytes at `offset` of `fd` through;
 // sets errno as the real failure would when it does not.
@@ -122,20 +133,58 @@ fs::path FolderOf(const fs::path& target) {
     return dir.empty() ? fs::path(".") : dir;
 }
 
-// A new temporary file in `dir` named after `target` (hidden, with a random
-// end), opened for writing; false when none could be made.
-bool MakeTempFile(const fs::path& dir, const fs::path& target, Fd& fd, std::string& tempPath) {
-    const std::string name = target.filename().string();
-    const std::string stem = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
-    const std::string pattern = (dir / (stem + "XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd.adopt(::mkostemp(buffer.data(), O_CLOEXEC));
-    if (!fd) {
+// Hidden temporary names beside `target`: its own name between a dot and
+// ".tarvik-" (a short stem for very long names), then six random characters.
+class TemporaryNames {
+  public:
+    TemporaryNames(const fs::path& folder, const fs::path& target) : folder_(folder) {
+        const std::string name = target.filename().string();
+        stem_ = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
+    }
+    fs::path Next() {
+        static constexpr char kChars[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+        std::string name = stem_;
+        for (int i = 0; i < 6; ++i) {
+            name.push_back(kChars[pick(random_)]);
+        }
+        return folder_ / name;
+    }
+    // Tries `make` on fresh names while a name is taken (EEXIST).
+    template <typename Make>
+    bool Claim(Make make, fs::path& claimed) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path name = Next();
+            if (make(name)) {
+                claimed = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
         return false;
     }
-    tempPath = buffer.data();
-    return true;
+
+  private:
+    fs::path folder_;
+    std::string stem_;
+    std::random_device random_;
+};
+
+// The name under which this process reaches its open file `fd` again; a
+// link from it gives an unnamed file a name.
+std::string OwnFdPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether the unnamed file `fd` can be given a name later: it needs /proc.
+bool CanBeNamed(int fd) {
+    struct stat viaProc {};
+    struct stat own {};
+    return ::stat(OwnFdPath(fd).c_str(), &viaProc) == 0 && ::fstat(fd, &own) == 0 &&
+           viaProc.st_dev == own.st_dev && viaProc.st_ino == own.st_ino;
 }
 
 bool WriterInGroup(gid_t gid) {
@@ -223,11 +272,19 @@ void FillDisk(bool full) {
 void FailReplace(bool fail) {
     g_failReplace = fail;
 }
+void ForceNamedTemporary(bool force) {
+    g_forceNamed = force;
+}
+void BeforeNaming(void (*hook)()) {
+    g_beforeNaming = hook;
+}
 void Reset() {
     g_writesLeft = -1;
     g_oneFailureAfter = -1;
     g_diskFull = false;
     g_failReplace = false;
+    g_beforeNaming = nullptr;
+    g_forceNamed = false;
 }
 }  // namespace test_seam
 
@@ -359,6 +416,150 @@ Status EditInPlace(const fs::path& path, std::uint64_t expectedLength,
     return Error::None;
 }
 
+StagedFile::~StagedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // an unnamed file goes with its last descriptor
+    }
+    if (!named_.empty()) {
+        ::unlink(named_.c_str());
+    }
+}
+
+Status StagedFile::Fail(Status status) {
+    error_ = errno;
+    return status;
+}
+
+Status StagedFile::Begin(const fs::path& target, unsigned mode) {
+    target_ = target;
+    folder_ = FolderOf(target);
+    const auto bits = static_cast<mode_t>(mode & 07777);
+    if (!g_forceNamed) {
+        // Refused by file systems and kernels without unnamed files
+        // (EOPNOTSUPP, EISDIR, EINVAL); the named file below answers for
+        // every other refusal too.
+        const int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+        if (fd >= 0) {
+            if (CanBeNamed(fd)) {
+                fd_ = fd;
+                unnamed_ = true;
+                return Error::None;
+            }
+            ::close(fd);
+        }
+    }
+    TemporaryNames names(folder_, target_);
+    const bool made = names.Claim(
+        [&](const fs::path& name) {
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+            return fd_ >= 0;
+        },
+        named_);
+    return made ? Error::None : Fail(Error::OpenFailed);
+}
+
+Status StagedFile::Append(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0 || !PwriteFull(fd_, bytes.data(), bytes.size(), length_)) {
+        return Fail(Error::WriteFailed);
+    }
+    length_ += bytes.size();
+    return Error::None;
+}
+
+Status StagedFile::SetPermissions(unsigned bits) {
+    if (fd_ < 0 || ::fchmod(fd_, static_cast<mode_t>(bits & 07777)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    return Error::None;
+}
+
+void StagedFile::SetOwner(std::uint32_t owner, std::uint32_t group) {
+    if (fd_ >= 0) {
+        [[maybe_unused]] const int kept = ::fchown(fd_, owner, group);
+    }
+}
+
+bool StagedFile::LinkTo(const fs::path& name) const {
+    return ::linkat(AT_FDCWD, OwnFdPath(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+           0;
+}
+
+bool StagedFile::LinkToTemporaryName() {
+    TemporaryNames names(folder_, target_);
+    return names.Claim([&](const fs::path& name) { return LinkTo(name); }, named_);
+}
+
+void StagedFile::SyncFolder() const {
+    // Makes the naming itself durable; a failure here no longer risks the data.
+    Fd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        ::fsync(folder.get());
+    }
+}
+
+Status StagedFile::CommitReplacing() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    if (!unnamed_ && ::close(std::exchange(fd_, -1)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    SeamBeforeNaming();
+    if (g_failReplace) {
+        errno = EIO;
+        return Fail(Error::ReplaceFailed);
+    }
+    if (unnamed_) {
+        // No call links a file over another: it gets a hidden name of its
+        // own and is renamed over the target at once.
+        if (!LinkToTemporaryName()) {
+            return Fail(Error::ReplaceFailed);
+        }
+        if (::close(std::exchange(fd_, -1)) != 0) {
+            return Fail(Error::WriteFailed);
+        }
+    }
+    if (::rename(named_.c_str(), target_.c_str()) != 0) {
+        return Fail(Error::ReplaceFailed);
+    }
+    named_.clear();
+    SyncFolder();
+    return Error::None;
+}
+
+Status StagedFile::CommitNew() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    if (!unnamed_ && ::close(std::exchange(fd_, -1)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    SeamBeforeNaming();
+    if (g_failReplace) {
+        errno = EIO;
+        return Fail(Error::ReplaceFailed);
+    }
+    if (unnamed_) {
+        // A link never replaces: a name that is taken, even by a dangling
+        // link, is EEXIST.
+        if (!LinkTo(target_)) {
+            return Fail(errno == EEXIST ? Error::FileExists : Error::ReplaceFailed);
+        }
+        // Flushed already: closing cannot lose what the name now holds.
+        ::close(std::exchange(fd_, -1));
+    } else {
+        const RenameOutcome moved = RenameNoReplace(named_, target_);
+        if (moved.result != RenameResult::Renamed) {
+            errno = moved.error;
+            return Fail(moved.result == RenameResult::TargetExists ? Error::FileExists
+                                                                   : Error::ReplaceFailed);
+        }
+        named_.clear();
+    }
+    SyncFolder();
+    return Error::None;
+}
+
 Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) {
     fs::path target;
     struct stat st {};
@@ -373,40 +574,15 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
             return Error::OpenFailed;
         }
     }
-
-    const fs::path dir = FolderOf(target);
-    Fd fd;
-    std::string tempPath;
-    if (!MakeTempFile(dir, target, fd, tempPath)) {
+    StagedFile staged;
+    if (staged.Begin(target, 0600) != Error::None || staged.Append(content) != Error::None ||
+        staged.SetPermissions(st.st_mode & 07777) != Error::None) {
         return Error::WriteFailed;
-    }
-    auto fail = [&](Error e) {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        return e;
-    };
-
-    if (!PwriteFull(fd.get(), content.data(), content.size(), 0)) {
-        return fail(Error::WriteFailed);
-    }
-    if (::fchmod(fd.get(), st.st_mode & 07777) != 0) {
-        return fail(Error::WriteFailed);
     }
     // Owner and group follow the original. RewriteFile replaces only files
     // the writer owns and whose group it is in, so this does not fail there.
-    [[maybe_unused]] const int ownerKept = ::fchown(fd.get(), st.st_uid, st.st_gid);
-    if (::fsync(fd.get()) != 0 || !fd.close()) {
-        return fail(Error::WriteFailed);
-    }
-    if (g_failReplace || ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        return fail(Error::ReplaceFailed);
-    }
-    // Make the rename itself durable; a failure here no longer risks the data.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd) {
-        ::fsync(dirFd.get());
-    }
-    return Error::None;
+    staged.SetOwner(st.st_uid, st.st_gid);
+    return staged.CommitReplacing();
 }
 
 Result<FileUndo> FileUndo::Take(const fs::path& path, std::uint64_t begin, std::uint64_t end) {
@@ -480,46 +656,14 @@ Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content
     if (::lstat(path.c_str(), &st) == 0) {
         return Error::FileExists;
     }
-    const fs::path dir = FolderOf(path);
-    Fd fd;
-    std::string tempPath;
-    if (!MakeTempFile(dir, path, fd, tempPath)) {
+    StagedFile staged;
+    if (staged.Begin(path, 0666) != Error::None) {
         return Error::OpenFailed;
     }
-    auto fail = [&](Error e) {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        return e;
-    };
-    // The permissions an ordinary new file gets (mkostemp makes it private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (!PwriteFull(fd.get(), content.data(), content.size(), 0) ||
-        ::fchmod(fd.get(), 0666 & ~mask) != 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
-        return fail(Error::WriteFailed);
+    if (staged.Append(content) != Error::None) {
+        return Error::WriteFailed;
     }
-    if (g_failReplace) {
-        return fail(Error::ReplaceFailed);
-    }
-    // Named only if the name is still free; file systems without the
-    // no-replace rename get a hard link, which never replaces either.
-    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) {
-            return fail(Error::FileExists);
-        }
-        if (errno != EINVAL && errno != ENOSYS) {
-            return fail(Error::ReplaceFailed);
-        }
-        if (::link(tempPath.c_str(), path.c_str()) != 0) {
-            return fail(errno == EEXIST ? Error::FileExists : Error::ReplaceFailed);
-        }
-        ::unlink(tempPath.c_str());
-    }
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd) {
-        ::fsync(dirFd.get());
-    }
-    return Error::None;
+    return staged.CommitNew();
 }
 
 }  // namespace tarvik::core

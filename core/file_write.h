@@ -22,9 +22,10 @@ Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
 // byte for byte what it was. Two ways get there, and one rule picks between
 // them for whole-file rewrites:
 //
-// - Replace: the new content goes into a temporary file in the same folder,
-//   is flushed, and is renamed over the original. Even a crash in the middle
-//   leaves either the old file or the new one. But the result is a new file:
+// - Replace: the new content goes into a new file in the same folder (a
+//   StagedFile), is flushed, and is renamed over the original. Even a crash
+//   in the middle leaves either the old file or the new one, and nothing
+//   else. But the result is a new file:
 //   it needs a folder that takes new files, it leaves any other hard link
 //   with the old bytes, and it belongs to whoever wrote it.
 // - In place: the file's own bytes are overwritten, only where they change,
@@ -36,7 +37,7 @@ Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
 // a failure cuts the file back.
 
 enum class WriteMethod {
-    Replace,  // a temporary file renamed over the original
+    Replace,  // a new file renamed over the original
     InPlace,  // the original's bytes changed, with an undo copy
 };
 
@@ -76,11 +77,12 @@ struct Piece {
 Status EditInPlace(const std::filesystem::path& path, std::uint64_t expectedLength,
                    std::span<const Piece> pieces, std::uint64_t newLength);
 
-// Replaces the file's whole content through a temporary file (WriteMethod::
-// Replace), whatever its standing: writes the temporary file in the same
-// directory, flushes it to disk, gives it the original's permission bits and
-// renames it over the original. On any failure the original is untouched and
-// the temporary file is removed. Product code calls RewriteFile.
+// Replaces the file's whole content through a StagedFile (WriteMethod::
+// Replace), whatever its standing: writes the new file in the same
+// directory, flushes it to disk, gives it the original's permission bits,
+// owner and group, and renames it over the original. On any failure the
+// original is untouched and nothing is left behind. Product code calls
+// RewriteFile.
 Status ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
 
 // A copy of a byte range of a file and of its length, taken before a command
@@ -103,11 +105,64 @@ class FileUndo {
 };
 
 // Creates the file `path`, which must not exist, with `content`: written to a
-// temporary file in the same directory, flushed, and given its name only if
+// StagedFile in the same directory, flushed, and given its name only if
 // nothing has that name then (FileExists otherwise, also for a dangling
 // link). The new file's permissions follow the umask. On any failure nothing
 // is left behind.
 Status CreateNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
+
+// New content for a file name, written beside it and named only once it is
+// complete and flushed, in one step. While it is written it has no name at
+// all where the file system allows (an unnamed file in the target's folder):
+// a crash or a kill then leaves nothing behind. Naming it is a link straight
+// to a name that must be new (CommitNew), or a link to a hidden temporary name
+// and at once a rename over the old file (CommitReplacing; only a crash in
+// the instant between the two would leave that name). File systems
+// without unnamed files get a hidden temporary file beside the target from
+// the start (".NAME.tarvik-XXXXXX"), removed on every failure, left behind
+// only by a crash. An uncommitted StagedFile removes whatever it made.
+class StagedFile {
+  public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Starts the content for `target` in its folder, with the permission bits
+    // `mode` less the umask, as any new file gets them. OpenFailed when no
+    // file can be made there.
+    Status Begin(const std::filesystem::path& target, unsigned mode);
+    // Appends `bytes` (WriteFailed when not all of them reach the file).
+    Status Append(std::span<const std::uint8_t> bytes);
+    // Exactly these permission bits, the umask aside (WriteFailed).
+    Status SetPermissions(unsigned bits);
+    // Owner and group, where the writer may give them; otherwise they stay.
+    void SetOwner(std::uint32_t owner, std::uint32_t group);
+    // Flushes the content and gives it the target's name, replacing whatever
+    // has that name (a symbolic link there is replaced, not followed).
+    // WriteFailed when the flush fails, ReplaceFailed when the naming does.
+    Status CommitReplacing();
+    // Flushes the content and gives it the target's name only if nothing has
+    // that name: FileExists otherwise, also for a dangling link.
+    Status CommitNew();
+    // The system's error number of the last failure, for callers that report
+    // it in the system's own words.
+    int systemError() const { return error_; }
+
+  private:
+    Status Fail(Status status);
+    bool LinkTo(const std::filesystem::path& name) const;
+    bool LinkToTemporaryName();
+    void SyncFolder() const;
+
+    std::filesystem::path target_;
+    std::filesystem::path folder_;
+    std::filesystem::path named_;  // the hidden name the content has, while it has one
+    int fd_ = -1;
+    bool unnamed_ = false;
+    std::uint64_t length_ = 0;
+    int error_ = 0;
+};
 
 // Writes `data` at `offset`, but only the run from the first to the last byte
 // that differs from what the file holds there; a file that already holds
@@ -128,8 +183,16 @@ void FailOneWrite(int n);
 // A full file system: every write that would reach past the current end of
 // its file fails with ENOSPC; writes inside the file still succeed.
 void FillDisk(bool full);
-// The final rename of ReplaceFile (and the naming step of CreateNewFile) fails (ReplaceFailed).
+// The naming step of a StagedFile fails (ReplaceFailed): the final rename of
+// ReplaceFile, the naming of CreateNewFile.
 void FailReplace(bool fail);
+// StagedFile uses a named temporary file from the start, as on a file system
+// without unnamed files.
+void ForceNamedTemporary(bool force);
+// Calls `hook` just before new content is given a name (the final rename or
+// link of a replacement or a new file), so that a test can end the process
+// there and see what a crash leaves behind. Null switches it off.
+void BeforeNaming(void (*hook)());
 // Back to normal operation.
 void Reset();
 }  // namespace test_seam
