@@ -125,6 +125,26 @@ std::optional<core::CartridgeInfo> ReadValidImage(const fs::path& file, std::str
     return std::move(info.value());
 }
 
+// As ReadValidImage, for an operation that works on the whole image: the
+// header and the bytes come from one read. The bytes may still be missing
+// (too long to hold, no memory); the operation reports that at its own time.
+std::optional<core::CartridgeImage> ReadValidWholeImage(const fs::path& file,
+                                                        std::string_view operation, Reporter& rep) {
+    if (!CheckFileArgument(file, operation, rep)) {
+        return std::nullopt;
+    }
+    auto image = core::ReadCartridgeImage(file);
+    if (!image) {
+        rep.Fail(file, Message(operation, Reason(image.error(), file)), kExitFailure);
+        return std::nullopt;
+    }
+    if (!image->info.valid || !image->info.copierOffset) {
+        rep.Fail(file, core::kNotValidText, kExitFault);
+        return std::nullopt;
+    }
+    return std::move(image.value());
+}
+
 // A command of several steps on one file (a rename or a logo repair, then the
 // checksums). What each step did is said only once the last one is done; when
 // a step fails, the copy taken at the start puts the file back and nothing is
@@ -638,7 +658,8 @@ void RunPad(const fs::path& file, Reporter& rep) {
 }
 
 void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums, Reporter& rep) {
-    if (!ReadValidImage(file, kIpsFailed, rep)) {
+    auto read = ReadValidWholeImage(file, kIpsFailed, rep);
+    if (!read) {
         return;
     }
     const std::string patchName = "the patch " + ShowPath(patch);
@@ -657,7 +678,7 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
             kExitFailure);
         return;
     }
-    auto image = core::ReadAll(file);
+    auto& image = read->bytes;
     if (!image) {
         rep.Fail(file, Message(kIpsFailed, Reason(image.error(), file)), kExitFailure);
         return;

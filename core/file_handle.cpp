@@ -4,7 +4,40 @@
 
 #include <cerrno>
 
-namespace tarvik::core::detail {
+#include "core/file_read.h"
+
+namespace tarvik::core {
+namespace {
+
+// Test seam state (see file_read.h). Tests are single-threaded; plain values do.
+bool g_counting = false;
+dev_t g_countedDevice = 0;
+ino_t g_countedInode = 0;
+test_seam::ReadCount g_count;
+
+bool IsCounted(const struct stat& st) {
+    return g_counting && st.st_dev == g_countedDevice && st.st_ino == g_countedInode;
+}
+
+}  // namespace
+
+namespace test_seam {
+void CountReadsOf(const std::filesystem::path& path) {
+    struct stat st {};
+    g_counting = ::stat(path.c_str(), &st) == 0;
+    g_countedDevice = st.st_dev;
+    g_countedInode = st.st_ino;
+    g_count = {};
+}
+ReadCount ReadsCounted() {
+    return g_count;
+}
+void StopCountingReads() {
+    g_counting = false;
+}
+}  // namespace test_seam
+
+namespace detail {
 
 namespace fs = std::filesystem;
 
@@ -32,6 +65,9 @@ Error OpenRegular(const fs::path& path, int flags, Fd& fd, struct stat& st) {
     if (!S_ISREG(st.st_mode)) {
         fd.reset();
         return KindError(st.st_mode);
+    }
+    if (IsCounted(st)) {
+        ++g_count.opens;
     }
     return Error::None;
 }
@@ -61,6 +97,12 @@ std::int64_t PreadFull(int fd, std::uint8_t* buffer, std::size_t count, std::uin
         }
         done += static_cast<std::size_t>(n);
     }
+    if (g_counting) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && IsCounted(st)) {
+            g_count.bytes += done;
+        }
+    }
     return static_cast<std::int64_t>(done);
 }
 
@@ -69,4 +111,5 @@ bool FitsOffset(std::uint64_t offset, std::size_t count) {
     return offset <= kMax && count <= kMax - offset;
 }
 
-}  // namespace tarvik::core::detail
+}  // namespace detail
+}  // namespace tarvik::core

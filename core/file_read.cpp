@@ -53,35 +53,28 @@ Result<Bytes> ReadAt(const fs::path& path, std::uint64_t offset, std::size_t cou
     return bytes;
 }
 
-Result<HeaderArea> ReadHeaderArea(
-    const fs::path& path,
-    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor,
-    std::size_t count) {
-    Fd fd;
-    HeaderArea area;
-    if (Error e = OpenForRead(path, fd, area.fileLength); e != Error::None) {
-        return e;
-    }
+namespace {
+
+using OffsetFor = std::function<std::optional<std::uint64_t>(std::uint64_t)>;
+
+// Reads the header area of the open file `fd` into `area` (its fileLength set).
+Error ReadArea(int fd, const OffsetFor& offsetFor, std::size_t count, HeaderArea& area) {
     const std::optional<std::uint64_t> offset = offsetFor(area.fileLength);
     if (!offset || *offset >= area.fileLength || !FitsOffset(*offset, count)) {
-        return area;
+        return Error::None;
     }
     area.bytes.resize(
         static_cast<std::size_t>(std::min<std::uint64_t>(count, area.fileLength - *offset)));
-    const std::int64_t n = PreadFull(fd.get(), area.bytes.data(), area.bytes.size(), *offset);
+    const std::int64_t n = PreadFull(fd, area.bytes.data(), area.bytes.size(), *offset);
     if (n < 0) {
         return Error::ReadFailed;
     }
     area.bytes.resize(static_cast<std::size_t>(n));
-    return area;
+    return Error::None;
 }
 
-Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
+// Reads the whole open file `fd`, measured at `length` bytes.
+Result<Bytes> ReadWhole(int fd, std::uint64_t length, std::uint64_t limit) {
     limit = std::min<std::uint64_t>(limit, SIZE_MAX / 2);
     if (length > limit) {
         return Error::TooLarge;
@@ -91,7 +84,7 @@ Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
         std::size_t filled = 0;
         for (;;) {
             const std::int64_t n =
-                PreadFull(fd.get(), bytes.data() + filled, bytes.size() - filled, filled);
+                PreadFull(fd, bytes.data() + filled, bytes.size() - filled, filled);
             if (n < 0) {
                 return Error::ReadFailed;
             }
@@ -101,7 +94,7 @@ Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
             }
             // The file may have grown since it was measured: look for more.
             std::uint8_t probe = 0;
-            const std::int64_t more = PreadFull(fd.get(), &probe, 1, filled);
+            const std::int64_t more = PreadFull(fd, &probe, 1, filled);
             if (more < 0) {
                 return Error::ReadFailed;
             }
@@ -121,6 +114,63 @@ Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
     } catch (const std::bad_alloc&) {
         return Error::OutOfMemory;
     }
+}
+
+}  // namespace
+
+Result<HeaderArea> ReadHeaderArea(const fs::path& path, const OffsetFor& offsetFor,
+                                  std::size_t count) {
+    Fd fd;
+    HeaderArea area;
+    if (Error e = OpenForRead(path, fd, area.fileLength); e != Error::None) {
+        return e;
+    }
+    if (Error e = ReadArea(fd.get(), offsetFor, count, area); e != Error::None) {
+        return e;
+    }
+    return area;
+}
+
+Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
+    Fd fd;
+    std::uint64_t length = 0;
+    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
+        return e;
+    }
+    return ReadWhole(fd.get(), length, limit);
+}
+
+Result<HeaderAndWhole> ReadHeaderAndWhole(const fs::path& path, const OffsetFor& offsetFor,
+                                          std::size_t count, std::uint64_t limit) {
+    Fd fd;
+    HeaderAndWhole read;
+    const std::uint64_t& length = read.header.fileLength;
+    if (Error e = OpenForRead(path, fd, read.header.fileLength); e != Error::None) {
+        return e;
+    }
+    read.whole = ReadWhole(fd.get(), length, limit);
+    if (read.whole) {
+        // The header area is cut from the bytes in hand, where the length
+        // measured at opening puts it.
+        const Bytes& all = *read.whole;
+        const std::optional<std::uint64_t> offset = offsetFor(length);
+        if (offset && *offset < length && *offset < all.size() && FitsOffset(*offset, count)) {
+            const auto begin = static_cast<std::size_t>(*offset);
+            const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(
+                {*offset + std::min<std::uint64_t>(count, length - *offset), all.size()}));
+            read.header.bytes.assign(all.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     all.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        return read;
+    }
+    if (read.whole.error() == Error::ReadFailed) {
+        return Error::ReadFailed;
+    }
+    // Too long to hold, or no memory for it: the header area alone.
+    if (Error e = ReadArea(fd.get(), offsetFor, count, read.header); e != Error::None) {
+        return e;
+    }
+    return read;
 }
 
 Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockSize,

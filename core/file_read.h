@@ -85,4 +85,32 @@ Result<HeaderArea> ReadHeaderArea(
     const std::filesystem::path& path,
     const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor, std::size_t count);
 
+// The header area as ReadHeaderArea reads it and, for a file of at most
+// `limit` bytes, the whole file, with one open and one read: the header area
+// is then cut from the whole. A longer file is refused (whole: TooLarge)
+// before any memory is taken for it, and only its header area is read; so
+// is a file whose memory is not there (whole: OutOfMemory).
+struct HeaderAndWhole {
+    HeaderArea header;
+    Result<Bytes> whole = Error::TooLarge;
+};
+Result<HeaderAndWhole> ReadHeaderAndWhole(
+    const std::filesystem::path& path,
+    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor, std::size_t count,
+    std::uint64_t limit = kMaxHeldLength);
+
+// Test seam: lets tests see how a command reads a file. Not for product code.
+namespace test_seam {
+struct ReadCount {
+    int opens = 0;            // times the file was opened by this module
+    std::uint64_t bytes = 0;  // its bytes read through positioned reads
+};
+// From now on counts the reads of the file that is at `path` now (the file
+// itself: a file renamed over it later is not counted).
+void CountReadsOf(const std::filesystem::path& path);
+// What was counted since; CountReadsOf again starts from zero.
+ReadCount ReadsCounted();
+void StopCountingReads();
+}  // namespace test_seam
+
 }  // namespace tarvik::core

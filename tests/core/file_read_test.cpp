@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "core/file_read.h"
 #include "support/patch_builder.h"
@@ -48,6 +50,48 @@ TEST(ReadAll, RefusesWhatIsTooLargeToHold) {
     EXPECT_EQ(ReadAll(path, 101)->size(), 101u);
     std::filesystem::resize_file(path, kMaxHeldLength + 1);
     EXPECT_EQ(ReadAll(path).error(), Error::TooLarge);
+}
+
+// One open and one read give what ReadHeaderArea and ReadAll give apart; a
+// file too long to hold yields its header area alone.
+TEST(ReadHeaderAndWhole, GivesTheHeaderAreaAndTheWholeFileFromOneRead) {
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    const auto at512 = [](std::uint64_t) -> std::optional<std::uint64_t> { return 512; };
+    const auto nowhere = [](std::uint64_t) -> std::optional<std::uint64_t> { return {}; };
+    const struct {
+        const char* what;
+        std::size_t length;
+        std::function<std::optional<std::uint64_t>(std::uint64_t)> offsetFor;
+        std::uint64_t limit;
+    } cases[] = {
+        {"whole header area", 5000, at512, kMaxHeldLength},
+        {"file ends inside it", 600, at512, kMaxHeldLength},
+        {"file ends before it", 300, at512, kMaxHeldLength},
+        {"no header area", 5000, nowhere, kMaxHeldLength},
+        {"too long to hold", 5000, at512, 4999},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(path, test::Noise(c.length, 3));
+        const auto area = ReadHeaderArea(path, c.offsetFor, 0x150);
+        const auto all = ReadAll(path, c.limit);
+        test_seam::CountReadsOf(path);
+        const auto both = ReadHeaderAndWhole(path, c.offsetFor, 0x150, c.limit);
+        const auto count = test_seam::ReadsCounted();
+        test_seam::StopCountingReads();
+        ASSERT_TRUE(both.ok()) << c.what;
+        EXPECT_EQ(both->header.fileLength, area->fileLength) << c.what;
+        EXPECT_EQ(both->header.bytes, area->bytes) << c.what;
+        EXPECT_EQ(both->whole.error(), all.error()) << c.what;
+        EXPECT_EQ(count.opens, 1) << c.what;
+        if (all.ok()) {
+            EXPECT_EQ(*both->whole, *all) << c.what;
+            EXPECT_EQ(count.bytes, c.length) << c.what;
+        } else {
+            EXPECT_EQ(count.bytes, area->bytes.size()) << c.what;
+        }
+    }
+    EXPECT_EQ(ReadHeaderAndWhole(dir / "missing", at512, 0x150).error(), Error::OpenFailed);
 }
 
 TEST(WorkMemory, IsZeroedAndWritable) {
