@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/checksum.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 #include "core/ips.h"
 #include "patch_fixture.h"

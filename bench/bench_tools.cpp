@@ -22,7 +22,8 @@
 #include <QTemporaryDir>
 
 #include "core/checksum.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/header.h"
 #include "ui/Commands.h"
 #include "ui/Session.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 
 namespace tarvik::bench {
 

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <ostream>
-#include <random>
+#include <span>
 #include <streambuf>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "catalogue/listing_writers.h"
+#include "core/file_write.h"
 #include "core/header.h"
 #include "core/licensee.h"
 
@@ -50,52 +46,25 @@ const std::string& KeyOf(const ListingEntry& entry, SortKey key) {
     return entry.FileName;
 }
 
-// The listing goes to a hidden temporary file beside its final name and
-// replaces the old listing by a rename once it is complete, so a stopped or
-// failed run never leaves a half-written listing behind. The writers stream
-// straight into it through this buffer.
+// The listing goes to a new file beside its final name (unnamed while it is
+// written, where the file system allows) and replaces the old listing by a
+// rename once it is complete, so a stopped or failed run, or a crash, never
+// leaves a half-written listing behind. The writers stream straight into it
+// through this buffer.
 class TempListing : public std::streambuf {
   public:
     // A page that carries a password is made readable by its owner only.
-    TempListing(const std::filesystem::path& outDir, bool ownerOnly) {
-        const auto mode = static_cast<mode_t>(ownerOnly ? 0600 : 0666);  // the umask applies
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = outDir / (".Tarvik-listing-" + std::to_string(getpid()) + "-" +
-                              std::to_string(random()));
-            fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ < 0 && errno != EEXIST) {
-                break;
-            }
-        }
-        created_ = fd_ >= 0;
+    TempListing(const std::filesystem::path& target, bool ownerOnly) {
+        const unsigned mode = ownerOnly ? 0600 : 0666;  // the umask applies
+        ok_ = file_.Begin(target, mode) == core::Error::None;
         setp(buffer_.data(), buffer_.data() + buffer_.size());
-    }
-    ~TempListing() override {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        if (created_ && !committed_) {
-            unlink(path_.c_str());
-        }
     }
     TempListing(const TempListing&) = delete;
     TempListing& operator=(const TempListing&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
+    bool ok() const { return ok_; }
 
-    bool Commit(const std::filesystem::path& target) {
-        if (!Drain() || fsync(fd_) != 0) {
-            return false;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0 || std::rename(path_.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        committed_ = true;
-        return true;
-    }
+    bool Commit() { return Drain() && file_.CommitReplacing() == core::Error::None; }
 
   protected:
     int_type overflow(int_type ch) override {
@@ -112,28 +81,19 @@ class TempListing : public std::streambuf {
 
   private:
     bool Drain() {
-        const char* p = pbase();
-        auto left = static_cast<std::size_t>(pptr() - pbase());
-        while (left > 0 && fd_ >= 0) {
-            const ssize_t n = write(fd_, p, left);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
+        const auto count = static_cast<std::size_t>(pptr() - pbase());
+        if (ok_ && count > 0) {
+            const std::span<const std::uint8_t> bytes(
+                reinterpret_cast<const std::uint8_t*>(pbase()), count);
+            ok_ = file_.Append(bytes) == core::Error::None;
         }
         setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return left == 0 && fd_ >= 0;
+        return ok_;
     }
 
     std::array<char, 1 << 16> buffer_{};
-    std::filesystem::path path_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool committed_ = false;
+    core::StagedFile file_;
+    bool ok_ = false;
 };
 
 // True when the link's user part holds a password ("ftp://user:pw@host/").
@@ -264,7 +224,7 @@ ListingResult MakeListing(std::size_t count, EntryAt entryAt, const ListingOptio
 
     const bool secret = options.format == ListingFormat::Html && options.htmlLink != "no" &&
                         LinkHasPassword(options.htmlLink);
-    TempListing temp(outDir, secret);
+    TempListing temp(result.path, secret);
     if (!temp.ok()) {
         result.status = ListingStatus::WriteFailed;
         return result;
@@ -277,7 +237,7 @@ ListingResult MakeListing(std::size_t count, EntryAt entryAt, const ListingOptio
         result.status = ListingStatus::Stopped;
         return result;
     }
-    if (!out || !temp.Commit(result.path)) {
+    if (!out || !temp.Commit()) {
         result.status = ListingStatus::WriteFailed;
         return result;
     }

@@ -17,7 +17,8 @@
 #include "core/charset.h"
 #include "core/checksum.h"
 #include "core/copier.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/header.h"
 #include "core/ips.h"
 #include "core/licensee.h"
@@ -122,6 +123,26 @@ std::optional<core::CartridgeInfo> ReadValidImage(const fs::path& file, std::str
         return std::nullopt;
     }
     return std::move(info.value());
+}
+
+// As ReadValidImage, for an operation that works on the whole image: the
+// header and the bytes come from one read. The bytes may still be missing
+// (too long to hold, no memory); the operation reports that at its own time.
+std::optional<core::CartridgeImage> ReadValidWholeImage(const fs::path& file,
+                                                        std::string_view operation, Reporter& rep) {
+    if (!CheckFileArgument(file, operation, rep)) {
+        return std::nullopt;
+    }
+    auto image = core::ReadCartridgeImage(file);
+    if (!image) {
+        rep.Fail(file, Message(operation, Reason(image.error(), file)), kExitFailure);
+        return std::nullopt;
+    }
+    if (!image->info.valid || !image->info.copierOffset) {
+        rep.Fail(file, core::kNotValidText, kExitFault);
+        return std::nullopt;
+    }
+    return std::move(image.value());
 }
 
 // A command of several steps on one file (a rename or a logo repair, then the
@@ -637,7 +658,8 @@ void RunPad(const fs::path& file, Reporter& rep) {
 }
 
 void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums, Reporter& rep) {
-    if (!ReadValidImage(file, kIpsFailed, rep)) {
+    auto read = ReadValidWholeImage(file, kIpsFailed, rep);
+    if (!read) {
         return;
     }
     const std::string patchName = "the patch " + ShowPath(patch);
@@ -656,7 +678,7 @@ void RunIpsApply(const fs::path& patch, const fs::path& file, bool fixChecksums,
             kExitFailure);
         return;
     }
-    auto image = core::ReadAll(file);
+    auto& image = read->bytes;
     if (!image) {
         rep.Fail(file, Message(kIpsFailed, Reason(image.error(), file)), kExitFailure);
         return;

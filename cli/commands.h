@@ -11,7 +11,7 @@
 #include "catalogue/listing.h"
 #include "cli/cli.h"
 #include "cli/reporter.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 
 namespace tarvik::cli {
 

@@ -10,7 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/patch.h"
 
 namespace tarvik::cli {

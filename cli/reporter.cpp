@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/copier.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 
 namespace tarvik::cli {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 #include "core/patch_codec.h"
 #include "core/result.h"

@@ -17,7 +17,7 @@
 
 #include "core/bps.h"
 #include "core/crc32.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 
 namespace tarvik::core {
 namespace {

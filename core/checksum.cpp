@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

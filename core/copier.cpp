@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "core/file_write.h"
 #include "core/header.h"
 
 namespace tarvik::core {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/result.h"
 
 namespace tarvik::core {

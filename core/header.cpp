@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 
 namespace tarvik::core {
 namespace {
@@ -165,6 +166,20 @@ Result<CartridgeInfo> ReadCartridgeInfo(const std::filesystem::path& path) {
         return read.error();
     }
     return DecodeCartridge(read->bytes, read->fileLength);
+}
+
+Result<CartridgeImage> ReadCartridgeImage(const std::filesystem::path& path, std::uint64_t limit) {
+    auto read = ReadHeaderAndWhole(
+        path,
+        [](std::uint64_t length) -> std::optional<std::uint64_t> {
+            return CopierOffsetFor(length);
+        },
+        offsets::kHeaderEnd, limit);
+    if (!read) {
+        return read.error();
+    }
+    return CartridgeImage{DecodeCartridge(read->header.bytes, read->header.fileLength),
+                          std::move(read->whole)};
 }
 
 std::string_view RomSizeText(std::uint8_t code) {

@@ -1,6 +1,6 @@
 // The Game Boy cartridge header: layout constants, the decoded record and the
 // display texts of every field. Everything here is pure logic over bytes,
-// except ReadCartridgeInfo, which reads the header area of one file.
+// except ReadCartridgeInfo and ReadCartridgeImage, which read one file.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_read.h"
 #include "core/result.h"
 
 namespace tarvik::core {
@@ -92,6 +93,18 @@ CartridgeInfo DecodeCartridge(ByteSpan image, std::uint64_t fileLength);
 // Reads the header area of a file and decodes it. Fails only when the file
 // cannot be opened or read.
 Result<CartridgeInfo> ReadCartridgeInfo(const std::filesystem::path& path);
+
+// A cartridge image taken in whole: its header decoded as ReadCartridgeInfo
+// decodes it, and all its bytes when the file is at most `limit` bytes long.
+// One open and one read. A longer file keeps TooLarge for its bytes and is
+// read no further than its header area, as is one whose memory is not there
+// (OutOfMemory).
+struct CartridgeImage {
+    CartridgeInfo info;
+    Result<Bytes> bytes = Error::TooLarge;
+};
+Result<CartridgeImage> ReadCartridgeImage(const std::filesystem::path& path,
+                                          std::uint64_t limit = kMaxHeldLength);
 
 // True for a cartridge that uses the Color Game Boy flag byte at 0x143 (0x80
 // for dual-mode, 0xC0 for colour-only): the flag byte is not part of the name.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/file_write.h"
+
 namespace tarvik::core {
 namespace {
 

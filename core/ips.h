@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 #include "core/result.h"
 

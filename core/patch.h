@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/bps.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 #include "core/ips.h"
 #include "core/patch_codec.h"

@@ -1,6 +1,7 @@
 #include "core/rename.h"
 
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/header.h"
 
 namespace tarvik::core {

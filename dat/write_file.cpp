@@ -1,18 +1,14 @@
 #include "dat/write_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <span>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "core/file_io.h"
-#include "core/rename_file.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 
 namespace tarvik::dat {
 
@@ -52,20 +48,6 @@ Expected<bool> ReplaceExisting(const fs::path& path, std::string_view content) {
     }
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
@@ -73,44 +55,25 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
     if (::lstat(path.c_str(), &st) == 0) {
         return ReplaceExisting(path, content);
     }
-    fs::path dir = path.parent_path();
-    if (dir.empty()) {
-        dir = ".";
+    core::StagedFile staged;
+    if (staged.Begin(path, 0666) != core::Error::None) {
+        return Problem{"the file could not be created (" + ErrnoText(staged.systemError()) + ")"};
     }
-    std::string pattern = (dir / ("." + path.filename().string() + ".tarvik-XXXXXX")).string();
-    if (path.filename().string().size() > 200) {
-        pattern = (dir / ".tarvik-XXXXXX").string();
+    if (staged.Append(Bytes(content)) != core::Error::None) {
+        return Problem{"the file could not be written (" + ErrnoText(staged.systemError()) + ")"};
     }
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return Problem{"the file could not be created (" + ErrnoText(errno) + ")"};
-    }
-    const std::string temp = name.data();
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = WriteAll(fd, content) && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Problem{"the file could not be written (" + ErrnoText(writeError) + ")"};
-    }
-    const core::RenameOutcome moved = core::RenameNoReplace(temp, path);
-    if (moved.result != core::RenameResult::Renamed) {
-        ::unlink(temp.c_str());
-        if (moved.result == core::RenameResult::TargetExists) {
+    switch (staged.CommitNew()) {
+        case core::Error::None:
+            return true;
+        case core::Error::FileExists:
             return ReplaceExisting(path, content);  // made meanwhile: replace it as a whole
-        }
-        return Problem{"the file could not be created (" + ErrnoText(moved.error) + ")"};
+        case core::Error::WriteFailed:
+            return Problem{"the file could not be written (" + ErrnoText(staged.systemError()) +
+                           ")"};
+        default:
+            return Problem{"the file could not be created (" + ErrnoText(staged.systemError()) +
+                           ")"};
     }
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
 }
 
 }  // namespace tarvik::dat

@@ -11,9 +11,9 @@ namespace tarvik::dat {
 // Writes `content` to `path`. A file that already holds exactly this content
 // is not written (the result is false). An existing file is replaced through
 // the core's rule for rewriting a file (atomic replacement where that keeps
-// the file what it is, else in place with an undo copy); a new one is written to a temporary file
-// in the same folder and moved into place without replacing a file that appeared meanwhile. On
-// failure the folder is as it was.
+// the file what it is, else in place with an undo copy); a new one is written beside it through
+// the core's StagedFile and named without replacing a file that appeared meanwhile. On failure,
+// and where the file system makes unnamed files also after a crash, the folder is as it was.
 Expected<bool> WriteWholeFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace tarvik::dat

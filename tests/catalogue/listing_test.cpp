@@ -11,6 +11,7 @@
 #include "catalogue/branding.h"
 #include "catalogue/listing_writers.h"
 #include "catalogue/scan.h"
+#include "support/crash.h"
 #include "support/listing_fixture.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
@@ -403,6 +404,28 @@ TEST(CreateListing, StopOrFailureLeavesTheOldListingAlone) {
     EXPECT_EQ(CreateListing(dir.path(), names, ListingOptions{}, out.path()).status,
               ListingStatus::WriteFailed);
     EXPECT_EQ(DirectoryNames(out.path()), (std::vector<std::string>{"Tarvik.LST", "file"}));
+}
+
+// A run killed just before the finished listing takes the old one's place
+// leaves the old listing and nothing else.
+TEST(CreateListing, ACrashLeavesTheOldListingAndNothingElse) {
+    TempDir dir;
+    WriteFile(dir / "a.gb", BuildRom(ListingSpec("A")));
+    TempDir out;
+    if (!test::MakesUnnamedFiles(out.path())) {
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+    for (const ListingFormat format : {ListingFormat::Text, ListingFormat::Html}) {
+        const fs::path old = out / std::string(ListingFileName(format));
+        WriteFile(old, test::Bytes{'o', 'l', 'd'});
+        ListingOptions options;
+        options.format = format;
+        ASSERT_TRUE(test::KilledBeforeNaming(
+            [&] { (void)CreateListing(dir.path(), {"a.gb"}, options, out.path()); }));
+        EXPECT_EQ(ReadText(old), "old");
+        fs::remove(old);
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
 }
 
 TEST(CreateListing, ReadsAFileChangedSinceTheScan) {

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "cli_harness.h"
-#include "core/file_io.h"
+#include "core/file_write.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
 // Writes keep the file what it is: its other names (hard links), its owner,
 // and its place in a folder where the writer may not create files. A full
 // file system or a failed write in the middle of a command leaves the file as
-// it was and prints no result line; a file too large to hold is refused
-// before memory is taken for it.
+// it was and prints no result line; `ips apply` reads the image once, and a
+// file too large to hold is refused before memory is taken for it.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@
 
 #include "cli_harness.h"
 #include "cli_inputs.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 
@@ -291,6 +292,24 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliWriteFailureUndone, ::testing::ValuesIn(Fail
                          [](const ::testing::TestParamInfo<FailureCase>& p) {
                              return p.param.name;
                          });
+
+// ---- reading the image ---------------------------------------------------------
+
+// `ips apply` opens the image once and reads each of its bytes once: the
+// header is decoded from the same read that takes the whole image in.
+TEST(CliReads, IpsApplyReadsTheImageOnce) {
+    TempDir tmp;
+    WriteInputs(tmp.path(), kGame);
+    WriteFile(tmp / "game.gb", kGame);
+    core::test_seam::CountReadsOf(tmp / "game.gb");
+    const auto run = RunCliInProcess(tmp.path(), {"ips", "apply", "grow.ips", "game.gb"});
+    const auto count = core::test_seam::ReadsCounted();
+    core::test_seam::StopCountingReads();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(tmp / "game.gb"), kGame);
+    EXPECT_EQ(count.opens, 1);
+    EXPECT_EQ(count.bytes, kGame.size());
+}
 
 // ---- files too large to hold ---------------------------------------------------
 

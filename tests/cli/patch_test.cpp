@@ -17,7 +17,7 @@
 
 #include "cli_harness.h"
 #include "core/crc32.h"
-#include "core/file_io.h"
+#include "core/file_write.h"
 #include "core/patch.h"
 #include "support/patch_builder.h"
 #include "support/rom_builder.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/file_io.h"
+#include "core/file_write.h"
 #include "file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"

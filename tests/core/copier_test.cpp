@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/file_io.h"
+#include "core/file_write.h"
 #include "file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"

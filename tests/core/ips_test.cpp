@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
 #include "file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"

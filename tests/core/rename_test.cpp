@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"

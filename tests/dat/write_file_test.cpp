@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dat/write_file.h"
+#include "support/crash.h"
 #include "support/temp_dir.h"
 
 namespace tarvik::dat {
@@ -66,6 +67,22 @@ TEST(WriteWholeFile, ADirectoryIsNotReplaced) {
     auto written = WriteWholeFile(dir / "out.dat", "x");
     ASSERT_FALSE(written.ok());
     EXPECT_TRUE(fs::is_directory(dir / "out.dat"));
+}
+
+// Killed just before the new content is named, a write leaves the folder as
+// it was: no new file, the old one untouched, and no temporary file.
+TEST(WriteWholeFile, ACrashLeavesTheFolderAsItWas) {
+    TempDir dir;
+    if (!test::MakesUnnamedFiles(dir.path())) {
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+    ASSERT_TRUE(test::KilledBeforeNaming([&] { (void)WriteWholeFile(dir / "new.dat", "new"); }));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    std::ofstream(dir / "old.dat") << "old";
+    ASSERT_TRUE(test::KilledBeforeNaming([&] { (void)WriteWholeFile(dir / "old.dat", "new"); }));
+    EXPECT_EQ(Read(dir / "old.dat"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

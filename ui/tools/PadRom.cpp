@@ -1,7 +1,7 @@
 #include "ui/tools/PadRom.h"
 
 #include "core/copier.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/header.h"
 #include "ui/Texts.h"
 

@@ -22,7 +22,7 @@
 
 #include "MessageHand.h"
 #include "ProgramBed.h"
-#include "core/file_io.h"
+#include "core/file_write.h"
 #include "support/rom_builder.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"

@@ -9,7 +9,7 @@
 
 #include "Clicks.h"
 #include "ToolBed.h"
-#include "core/file_io.h"
+#include "core/file_read.h"
 #include "core/file_state.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"

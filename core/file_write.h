@@ -1,71 +1,15 @@
-// The one place where the core touches files: lengths, positioned reads and
-// writes, and changing a file's content so that a failure leaves it as it was.
+// Writing files in the core: positioned writes, and changing a file's
+// content so that a failure leaves it as it was.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <span>
-#include <vector>
 
+#include "core/file_read.h"
 #include "core/result.h"
 
 namespace tarvik::core {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// The longest file the core holds whole in memory: 32 MiB. The largest image
-// a cartridge header describes is 8 MiB (plus a 512-byte copier header), and
-// an IPS patch addresses at most 16 MiB + 64 KiB, so no image or patch result
-// comes near it. Longer files are refused before any memory is taken.
-inline constexpr std::uint64_t kMaxHeldLength = std::uint64_t{32} << 20;
-
-Result<std::uint64_t> FileLength(const std::filesystem::path& path);
-
-// Reads up to `count` bytes at `offset`; the result is shorter when the file ends first.
-Result<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t offset, std::size_t count);
-
-// Reads the whole file. A file longer than `limit` is refused (TooLarge)
-// before any memory is taken for it; OutOfMemory when the memory is not there.
-Result<Bytes> ReadAll(const std::filesystem::path& path, std::uint64_t limit = kMaxHeldLength);
-
-// A whole regular file's bytes for reading: mapped into memory where the
-// file system allows (nothing copied, pages read as they are used), read
-// into memory otherwise. For large inputs that are only read; another
-// program cutting the file short while it is mapped would stop this one.
-class FileView {
-  public:
-    static Result<FileView> Open(const std::filesystem::path& path);
-    FileView() = default;
-    FileView(FileView&& other) noexcept;
-    FileView& operator=(FileView&& other) noexcept;
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-    ~FileView();
-    std::span<const std::uint8_t> bytes() const;
-
-  private:
-    void* map_ = nullptr;
-    std::size_t mapSize_ = 0;
-    Bytes copy_;
-};
-
-// Zeroed working memory for large arrays, backed by huge pages where the
-// system offers them, so that its first use costs a few page faults rather
-// than one per 4 KiB. Throws std::bad_alloc when there is no memory.
-class WorkMemory {
-  public:
-    explicit WorkMemory(std::size_t bytes);
-    WorkMemory(const WorkMemory&) = delete;
-    WorkMemory& operator=(const WorkMemory&) = delete;
-    ~WorkMemory();
-    void* data() const { return data_; }
-
-  private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 // Writes `data` at `offset` of an existing file, opened for writing without
 // truncation; a write past the end extends the file (the gap reads as zero).
@@ -78,9 +22,10 @@ Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
 // byte for byte what it was. Two ways get there, and one rule picks between
 // them for whole-file rewrites:
 //
-// - Replace: the new content goes into a temporary file in the same folder,
-//   is flushed, and is renamed over the original. Even a crash in the middle
-//   leaves either the old file or the new one. But the result is a new file:
+// - Replace: the new content goes into a new file in the same folder (a
+//   StagedFile), is flushed, and is renamed over the original. Even a crash
+//   in the middle leaves either the old file or the new one, and nothing
+//   else. But the result is a new file:
 //   it needs a folder that takes new files, it leaves any other hard link
 //   with the old bytes, and it belongs to whoever wrote it.
 // - In place: the file's own bytes are overwritten, only where they change,
@@ -92,7 +37,7 @@ Status WriteAt(const std::filesystem::path& path, std::uint64_t offset,
 // a failure cuts the file back.
 
 enum class WriteMethod {
-    Replace,  // a temporary file renamed over the original
+    Replace,  // a new file renamed over the original
     InPlace,  // the original's bytes changed, with an undo copy
 };
 
@@ -132,11 +77,12 @@ struct Piece {
 Status EditInPlace(const std::filesystem::path& path, std::uint64_t expectedLength,
                    std::span<const Piece> pieces, std::uint64_t newLength);
 
-// Replaces the file's whole content through a temporary file (WriteMethod::
-// Replace), whatever its standing: writes the temporary file in the same
-// directory, flushes it to disk, gives it the original's permission bits and
-// renames it over the original. On any failure the original is untouched and
-// the temporary file is removed. Product code calls RewriteFile.
+// Replaces the file's whole content through a StagedFile (WriteMethod::
+// Replace), whatever its standing: writes the new file in the same
+// directory, flushes it to disk, gives it the original's permission bits,
+// owner and group, and renames it over the original. On any failure the
+// original is untouched and nothing is left behind. Product code calls
+// RewriteFile.
 Status ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
 
 // A copy of a byte range of a file and of its length, taken before a command
@@ -159,11 +105,64 @@ class FileUndo {
 };
 
 // Creates the file `path`, which must not exist, with `content`: written to a
-// temporary file in the same directory, flushed, and given its name only if
+// StagedFile in the same directory, flushed, and given its name only if
 // nothing has that name then (FileExists otherwise, also for a dangling
 // link). The new file's permissions follow the umask. On any failure nothing
 // is left behind.
 Status CreateNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> content);
+
+// New content for a file name, written beside it and named only once it is
+// complete and flushed, in one step. While it is written it has no name at
+// all where the file system allows (an unnamed file in the target's folder):
+// a crash or a kill then leaves nothing behind. Naming it is a link straight
+// to a name that must be new (CommitNew), or a link to a hidden temporary name
+// and at once a rename over the old file (CommitReplacing; only a crash in
+// the instant between the two would leave that name). File systems
+// without unnamed files get a hidden temporary file beside the target from
+// the start (".NAME.tarvik-XXXXXX"), removed on every failure, left behind
+// only by a crash. An uncommitted StagedFile removes whatever it made.
+class StagedFile {
+  public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Starts the content for `target` in its folder, with the permission bits
+    // `mode` less the umask, as any new file gets them. OpenFailed when no
+    // file can be made there.
+    Status Begin(const std::filesystem::path& target, unsigned mode);
+    // Appends `bytes` (WriteFailed when not all of them reach the file).
+    Status Append(std::span<const std::uint8_t> bytes);
+    // Exactly these permission bits, the umask aside (WriteFailed).
+    Status SetPermissions(unsigned bits);
+    // Owner and group, where the writer may give them; otherwise they stay.
+    void SetOwner(std::uint32_t owner, std::uint32_t group);
+    // Flushes the content and gives it the target's name, replacing whatever
+    // has that name (a symbolic link there is replaced, not followed).
+    // WriteFailed when the flush fails, ReplaceFailed when the naming does.
+    Status CommitReplacing();
+    // Flushes the content and gives it the target's name only if nothing has
+    // that name: FileExists otherwise, also for a dangling link.
+    Status CommitNew();
+    // The system's error number of the last failure, for callers that report
+    // it in the system's own words.
+    int systemError() const { return error_; }
+
+  private:
+    Status Fail(Status status);
+    bool LinkTo(const std::filesystem::path& name) const;
+    bool LinkToTemporaryName();
+    void SyncFolder() const;
+
+    std::filesystem::path target_;
+    std::filesystem::path folder_;
+    std::filesystem::path named_;  // the hidden name the content has, while it has one
+    int fd_ = -1;
+    bool unnamed_ = false;
+    std::uint64_t length_ = 0;
+    int error_ = 0;
+};
 
 // Writes `data` at `offset`, but only the run from the first to the last byte
 // that differs from what the file holds there; a file that already holds
@@ -171,24 +170,6 @@ Status CreateNewFile(const std::filesystem::path& path, std::span<const std::uin
 // short file is extended.
 Status WriteChangedAt(const std::filesystem::path& path, std::uint64_t offset,
                       std::span<const std::uint8_t> data);
-
-// Streams the file from `offset` to its end in blocks of `blockSize` bytes,
-// calling `sink(fileOffsetOfBlock, block, fileLength)` for each. Stops early
-// with Error::None when the sink returns false.
-using BlockSink = std::function<bool(std::uint64_t, std::span<const std::uint8_t>, std::uint64_t)>;
-Status ReadBlocks(const std::filesystem::path& path, std::uint64_t offset, std::size_t blockSize,
-                  const BlockSink& sink);
-
-// The header area of a file with one open and at most one positioned read:
-// `offsetFor(length)` picks where to read (nothing is read when it gives no
-// offset); up to `count` bytes are read there.
-struct HeaderArea {
-    std::uint64_t fileLength = 0;
-    Bytes bytes;  // shorter than asked when the file ends first
-};
-Result<HeaderArea> ReadHeaderArea(
-    const std::filesystem::path& path,
-    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor, std::size_t count);
 
 // Test seam: lets tests make this module fail at chosen points, since tests
 // run as root and file permissions do not stop them. Not for product code.
@@ -202,8 +183,16 @@ void FailOneWrite(int n);
 // A full file system: every write that would reach past the current end of
 // its file fails with ENOSPC; writes inside the file still succeed.
 void FillDisk(bool full);
-// The final rename of ReplaceFile (and the naming step of CreateNewFile) fails (ReplaceFailed).
+// The naming step of a StagedFile fails (ReplaceFailed): the final rename of
+// ReplaceFile, the naming of CreateNewFile.
 void FailReplace(bool fail);
+// StagedFile uses a named temporary file from the start, as on a file system
+// without unnamed files.
+void ForceNamedTemporary(bool force);
+// Calls `hook` just before new content is given a name (the final rename or
+// link of a replacement or a new file), so that a test can end the process
+// there and see what a crash leaves behind. Null switches it off.
+void BeforeNaming(void (*hook)());
 // Back to normal operation.
 void Reset();
 }  // namespace test_seam

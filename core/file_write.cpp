@@ -1,7 +1,6 @@
-#include "core/file_io.h"
+#include "core/file_write.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,21 +10,39 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "core/rename_file.h"
+
 namespace tarvik::core {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::Fd;
+using detail::FitsOffset;
+using detail::KindError;
+using detail::OpenForRead;
+using detail::OpenRegular;
+using detail::PreadFull;
 
-// Test seam state (see file_io.h). Tests are single-threaded; plain values do.
+// Test seam state (see file_write.h). Tests are single-threaded; plain values do.
 int g_writesLeft = -1;
 int g_oneFailureAfter = -1;
 bool g_diskFull = false;
 bool g_failReplace = false;
+void (*g_beforeNaming)() = nullptr;
+bool g_forceNamed = false;
+
+void SeamBeforeNaming() {
+    if (g_beforeNaming != nullptr) {
+        g_beforeNaming();
+    }
+}
 
 // Whether the seam lets a write of `count` bytes at `offset` of `fd` through;
 // sets errno as the real failure would when it does not.
@@ -60,98 +77,6 @@ bool SeamAllowsWrite(int fd, std::uint64_t offset, std::size_t count) {
 // enough that a failure in the middle of a file can be provoked in tests.
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void adopt(int fd) {
-        reset();
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes and reports whether the close succeeded (a late write error shows here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-  private:
-    int fd_;
-};
-
-// Why something that is not a regular file cannot be used as one.
-Error KindError(mode_t mode) {
-    return S_ISDIR(mode) ? Error::OpenFailed : Error::NotRegularFile;
-}
-
-// Why opening `path` failed: a pipe or device that could not be opened for
-// writing is still "not a regular file".
-Error OpenError(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        return KindError(st.st_mode);
-    }
-    return Error::OpenFailed;
-}
-
-// Opens a regular file. Directories, pipes and devices are refused: a pipe
-// would block and a device might never end.
-Error OpenRegular(const fs::path& path, int flags, Fd& fd, struct stat& st) {
-    fd.adopt(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) {
-        return OpenError(path);
-    }
-    if (::fstat(fd.get(), &st) != 0) {
-        fd.reset();
-        return Error::OpenFailed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fd.reset();
-        return KindError(st.st_mode);
-    }
-    return Error::None;
-}
-
-Error OpenForRead(const fs::path& path, Fd& fd, std::uint64_t& length) {
-    struct stat st {};
-    if (Error e = OpenRegular(path, O_RDONLY, fd, st); e != Error::None) {
-        return e;
-    }
-    length = static_cast<std::uint64_t>(st.st_size);
-    return Error::None;
-}
-
-// Reads until `count` bytes are in or the file ends. Returns the bytes read, or
-// -1 on an error.
-std::int64_t PreadFull(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-}
-
 // Writes all `count` bytes. `written` (if given) learns how many reached the
 // file, also when the write fails part-way.
 bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64_t offset,
@@ -177,11 +102,6 @@ bool PwriteFull(int fd, const std::uint8_t* data, std::size_t count, std::uint64
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-bool FitsOffset(std::uint64_t offset, std::size_t count) {
-    constexpr auto kMax = static_cast<std::uint64_t>(INT64_MAX);
-    return offset <= kMax && count <= kMax - offset;
 }
 
 // A symbolic link stays a link: the file it points at is the one changed.
@@ -213,20 +133,58 @@ fs::path FolderOf(const fs::path& target) {
     return dir.empty() ? fs::path(".") : dir;
 }
 
-// A new temporary file in `dir` named after `target` (hidden, with a random
-// end), opened for writing; false when none could be made.
-bool MakeTempFile(const fs::path& dir, const fs::path& target, Fd& fd, std::string& tempPath) {
-    const std::string name = target.filename().string();
-    const std::string stem = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
-    const std::string pattern = (dir / (stem + "XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd.adopt(::mkostemp(buffer.data(), O_CLOEXEC));
-    if (!fd) {
+// Hidden temporary names beside `target`: its own name between a dot and
+// ".tarvik-" (a short stem for very long names), then six random characters.
+class TemporaryNames {
+  public:
+    TemporaryNames(const fs::path& folder, const fs::path& target) : folder_(folder) {
+        const std::string name = target.filename().string();
+        stem_ = name.size() <= 200 ? "." + name + ".tarvik-" : std::string(".tarvik-");
+    }
+    fs::path Next() {
+        static constexpr char kChars[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+        std::string name = stem_;
+        for (int i = 0; i < 6; ++i) {
+            name.push_back(kChars[pick(random_)]);
+        }
+        return folder_ / name;
+    }
+    // Tries `make` on fresh names while a name is taken (EEXIST).
+    template <typename Make>
+    bool Claim(Make make, fs::path& claimed) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path name = Next();
+            if (make(name)) {
+                claimed = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
         return false;
     }
-    tempPath = buffer.data();
-    return true;
+
+  private:
+    fs::path folder_;
+    std::string stem_;
+    std::random_device random_;
+};
+
+// The name under which this process reaches its open file `fd` again; a
+// link from it gives an unnamed file a name.
+std::string OwnFdPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether the unnamed file `fd` can be given a name later: it needs /proc.
+bool CanBeNamed(int fd) {
+    struct stat viaProc {};
+    struct stat own {};
+    return ::stat(OwnFdPath(fd).c_str(), &viaProc) == 0 && ::fstat(fd, &own) == 0 &&
+           viaProc.st_dev == own.st_dev && viaProc.st_ino == own.st_ino;
 }
 
 bool WriterInGroup(gid_t gid) {
@@ -314,115 +272,21 @@ void FillDisk(bool full) {
 void FailReplace(bool fail) {
     g_failReplace = fail;
 }
+void ForceNamedTemporary(bool force) {
+    g_forceNamed = force;
+}
+void BeforeNaming(void (*hook)()) {
+    g_beforeNaming = hook;
+}
 void Reset() {
     g_writesLeft = -1;
     g_oneFailureAfter = -1;
     g_diskFull = false;
     g_failReplace = false;
+    g_beforeNaming = nullptr;
+    g_forceNamed = false;
 }
 }  // namespace test_seam
-
-Result<std::uint64_t> FileLength(const fs::path& path) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    return length;
-}
-
-Result<Bytes> ReadAt(const fs::path& path, std::uint64_t offset, std::size_t count) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    if (offset >= length || !FitsOffset(offset, count)) {
-        return Bytes{};
-    }
-    Bytes bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)));
-    } catch (const std::bad_alloc&) {
-        return Error::OutOfMemory;
-    }
-    const std::int64_t n = PreadFull(fd.get(), bytes.data(), bytes.size(), offset);
-    if (n < 0) {
-        return Error::ReadFailed;
-    }
-    bytes.resize(static_cast<std::size_t>(n));
-    return bytes;
-}
-
-Result<HeaderArea> ReadHeaderArea(
-    const fs::path& path,
-    const std::function<std::optional<std::uint64_t>(std::uint64_t)>& offsetFor,
-    std::size_t count) {
-    Fd fd;
-    HeaderArea area;
-    if (Error e = OpenForRead(path, fd, area.fileLength); e != Error::None) {
-        return e;
-    }
-    const std::optional<std::uint64_t> offset = offsetFor(area.fileLength);
-    if (!offset || *offset >= area.fileLength || !FitsOffset(*offset, count)) {
-        return area;
-    }
-    area.bytes.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, area.fileLength - *offset)));
-    const std::int64_t n = PreadFull(fd.get(), area.bytes.data(), area.bytes.size(), *offset);
-    if (n < 0) {
-        return Error::ReadFailed;
-    }
-    area.bytes.resize(static_cast<std::size_t>(n));
-    return area;
-}
-
-Result<Bytes> ReadAll(const fs::path& path, std::uint64_t limit) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    limit = std::min<std::uint64_t>(limit, SIZE_MAX / 2);
-    if (length > limit) {
-        return Error::TooLarge;
-    }
-    try {
-        Bytes bytes(static_cast<std::size_t>(length));
-        std::size_t filled = 0;
-        for (;;) {
-            const std::int64_t n =
-                PreadFull(fd.get(), bytes.data() + filled, bytes.size() - filled, filled);
-            if (n < 0) {
-                return Error::ReadFailed;
-            }
-            filled += static_cast<std::size_t>(n);
-            if (filled < bytes.size()) {
-                break;  // shrank while being read
-            }
-            // The file may have grown since it was measured: look for more.
-            std::uint8_t probe = 0;
-            const std::int64_t more = PreadFull(fd.get(), &probe, 1, filled);
-            if (more < 0) {
-                return Error::ReadFailed;
-            }
-            if (more == 0) {
-                break;
-            }
-            if (filled + 1 > limit) {
-                return Error::TooLarge;
-            }
-            bytes.push_back(probe);
-            ++filled;
-            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
-                filled + std::max<std::size_t>(filled / 2, 4096), limit + 1)));
-        }
-        bytes.resize(filled);
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        return Error::OutOfMemory;
-    }
-}
 
 Status WriteAt(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> data) {
     if (!FitsOffset(offset, data.size())) {
@@ -552,6 +416,150 @@ Status EditInPlace(const fs::path& path, std::uint64_t expectedLength,
     return Error::None;
 }
 
+StagedFile::~StagedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // an unnamed file goes with its last descriptor
+    }
+    if (!named_.empty()) {
+        ::unlink(named_.c_str());
+    }
+}
+
+Status StagedFile::Fail(Status status) {
+    error_ = errno;
+    return status;
+}
+
+Status StagedFile::Begin(const fs::path& target, unsigned mode) {
+    target_ = target;
+    folder_ = FolderOf(target);
+    const auto bits = static_cast<mode_t>(mode & 07777);
+    if (!g_forceNamed) {
+        // Refused by file systems and kernels without unnamed files
+        // (EOPNOTSUPP, EISDIR, EINVAL); the named file below answers for
+        // every other refusal too.
+        const int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+        if (fd >= 0) {
+            if (CanBeNamed(fd)) {
+                fd_ = fd;
+                unnamed_ = true;
+                return Error::None;
+            }
+            ::close(fd);
+        }
+    }
+    TemporaryNames names(folder_, target_);
+    const bool made = names.Claim(
+        [&](const fs::path& name) {
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+            return fd_ >= 0;
+        },
+        named_);
+    return made ? Error::None : Fail(Error::OpenFailed);
+}
+
+Status StagedFile::Append(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0 || !PwriteFull(fd_, bytes.data(), bytes.size(), length_)) {
+        return Fail(Error::WriteFailed);
+    }
+    length_ += bytes.size();
+    return Error::None;
+}
+
+Status StagedFile::SetPermissions(unsigned bits) {
+    if (fd_ < 0 || ::fchmod(fd_, static_cast<mode_t>(bits & 07777)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    return Error::None;
+}
+
+void StagedFile::SetOwner(std::uint32_t owner, std::uint32_t group) {
+    if (fd_ >= 0) {
+        [[maybe_unused]] const int kept = ::fchown(fd_, owner, group);
+    }
+}
+
+bool StagedFile::LinkTo(const fs::path& name) const {
+    return ::linkat(AT_FDCWD, OwnFdPath(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+           0;
+}
+
+bool StagedFile::LinkToTemporaryName() {
+    TemporaryNames names(folder_, target_);
+    return names.Claim([&](const fs::path& name) { return LinkTo(name); }, named_);
+}
+
+void StagedFile::SyncFolder() const {
+    // Makes the naming itself durable; a failure here no longer risks the data.
+    Fd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        ::fsync(folder.get());
+    }
+}
+
+Status StagedFile::CommitReplacing() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    if (!unnamed_ && ::close(std::exchange(fd_, -1)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    SeamBeforeNaming();
+    if (g_failReplace) {
+        errno = EIO;
+        return Fail(Error::ReplaceFailed);
+    }
+    if (unnamed_) {
+        // No call links a file over another: it gets a hidden name of its
+        // own and is renamed over the target at once.
+        if (!LinkToTemporaryName()) {
+            return Fail(Error::ReplaceFailed);
+        }
+        if (::close(std::exchange(fd_, -1)) != 0) {
+            return Fail(Error::WriteFailed);
+        }
+    }
+    if (::rename(named_.c_str(), target_.c_str()) != 0) {
+        return Fail(Error::ReplaceFailed);
+    }
+    named_.clear();
+    SyncFolder();
+    return Error::None;
+}
+
+Status StagedFile::CommitNew() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    if (!unnamed_ && ::close(std::exchange(fd_, -1)) != 0) {
+        return Fail(Error::WriteFailed);
+    }
+    SeamBeforeNaming();
+    if (g_failReplace) {
+        errno = EIO;
+        return Fail(Error::ReplaceFailed);
+    }
+    if (unnamed_) {
+        // A link never replaces: a name that is taken, even by a dangling
+        // link, is EEXIST.
+        if (!LinkTo(target_)) {
+            return Fail(errno == EEXIST ? Error::FileExists : Error::ReplaceFailed);
+        }
+        // Flushed already: closing cannot lose what the name now holds.
+        ::close(std::exchange(fd_, -1));
+    } else {
+        const RenameOutcome moved = RenameNoReplace(named_, target_);
+        if (moved.result != RenameResult::Renamed) {
+            errno = moved.error;
+            return Fail(moved.result == RenameResult::TargetExists ? Error::FileExists
+                                                                   : Error::ReplaceFailed);
+        }
+        named_.clear();
+    }
+    SyncFolder();
+    return Error::None;
+}
+
 Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) {
     fs::path target;
     struct stat st {};
@@ -566,40 +574,15 @@ Status ReplaceFile(const fs::path& path, std::span<const std::uint8_t> content) 
             return Error::OpenFailed;
         }
     }
-
-    const fs::path dir = FolderOf(target);
-    Fd fd;
-    std::string tempPath;
-    if (!MakeTempFile(dir, target, fd, tempPath)) {
+    StagedFile staged;
+    if (staged.Begin(target, 0600) != Error::None || staged.Append(content) != Error::None ||
+        staged.SetPermissions(st.st_mode & 07777) != Error::None) {
         return Error::WriteFailed;
-    }
-    auto fail = [&](Error e) {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        return e;
-    };
-
-    if (!PwriteFull(fd.get(), content.data(), content.size(), 0)) {
-        return fail(Error::WriteFailed);
-    }
-    if (::fchmod(fd.get(), st.st_mode & 07777) != 0) {
-        return fail(Error::WriteFailed);
     }
     // Owner and group follow the original. RewriteFile replaces only files
     // the writer owns and whose group it is in, so this does not fail there.
-    [[maybe_unused]] const int ownerKept = ::fchown(fd.get(), st.st_uid, st.st_gid);
-    if (::fsync(fd.get()) != 0 || !fd.close()) {
-        return fail(Error::WriteFailed);
-    }
-    if (g_failReplace || ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        return fail(Error::ReplaceFailed);
-    }
-    // Make the rename itself durable; a failure here no longer risks the data.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd) {
-        ::fsync(dirFd.get());
-    }
-    return Error::None;
+    staged.SetOwner(st.st_uid, st.st_gid);
+    return staged.CommitReplacing();
 }
 
 Result<FileUndo> FileUndo::Take(const fs::path& path, std::uint64_t begin, std::uint64_t end) {
@@ -668,175 +651,19 @@ Status WriteChangedAt(const fs::path& path, std::uint64_t offset,
     return WriteAt(path, offset + first, data.subspan(first, end - first));
 }
 
-Status ReadBlocks(const fs::path& path, std::uint64_t offset, std::size_t blockSize,
-                  const BlockSink& sink) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    blockSize = std::max<std::size_t>(blockSize, 1);
-    Bytes block(static_cast<std::size_t>(
-        std::min<std::uint64_t>(blockSize, offset < length ? length - offset : 1)));
-    std::uint64_t position = offset;
-    for (;;) {
-        const std::int64_t n = PreadFull(fd.get(), block.data(), block.size(), position);
-        if (n < 0) {
-            return Error::ReadFailed;
-        }
-        if (n == 0) {
-            return Error::None;
-        }
-        const auto got = static_cast<std::size_t>(n);
-        if (!sink(position, std::span<const std::uint8_t>(block.data(), got), length)) {
-            return Error::None;
-        }
-        position += got;
-        if (got < block.size()) {
-            return Error::None;
-        }
-    }
-}
-
 Status CreateNewFile(const fs::path& path, std::span<const std::uint8_t> content) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         return Error::FileExists;
     }
-    const fs::path dir = FolderOf(path);
-    Fd fd;
-    std::string tempPath;
-    if (!MakeTempFile(dir, path, fd, tempPath)) {
+    StagedFile staged;
+    if (staged.Begin(path, 0666) != Error::None) {
         return Error::OpenFailed;
     }
-    auto fail = [&](Error e) {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        return e;
-    };
-    // The permissions an ordinary new file gets (mkostemp makes it private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (!PwriteFull(fd.get(), content.data(), content.size(), 0) ||
-        ::fchmod(fd.get(), 0666 & ~mask) != 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
-        return fail(Error::WriteFailed);
+    if (staged.Append(content) != Error::None) {
+        return Error::WriteFailed;
     }
-    if (g_failReplace) {
-        return fail(Error::ReplaceFailed);
-    }
-    // Named only if the name is still free; file systems without the
-    // no-replace rename get a hard link, which never replaces either.
-    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) {
-            return fail(Error::FileExists);
-        }
-        if (errno != EINVAL && errno != ENOSYS) {
-            return fail(Error::ReplaceFailed);
-        }
-        if (::link(tempPath.c_str(), path.c_str()) != 0) {
-            return fail(errno == EEXIST ? Error::FileExists : Error::ReplaceFailed);
-        }
-        ::unlink(tempPath.c_str());
-    }
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd) {
-        ::fsync(dirFd.get());
-    }
-    return Error::None;
-}
-
-Result<FileView> FileView::Open(const fs::path& path) {
-    Fd fd;
-    std::uint64_t length = 0;
-    if (Error e = OpenForRead(path, fd, length); e != Error::None) {
-        return e;
-    }
-    FileView view;
-    if (length > 0 && length <= SIZE_MAX / 2) {
-        void* map =
-            ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd.get(), 0);
-        if (map != MAP_FAILED) {
-            ::madvise(map, static_cast<std::size_t>(length), MADV_SEQUENTIAL);
-            view.map_ = map;
-            view.mapSize_ = static_cast<std::size_t>(length);
-            return view;
-        }
-    }
-    // Empty files, and file systems that cannot map. The caller holds the
-    // file to its own limit.
-    auto bytes = ReadAll(path, UINT64_MAX);
-    if (!bytes) {
-        return bytes.error();
-    }
-    view.copy_ = std::move(bytes.value());
-    return view;
-}
-
-FileView::FileView(FileView&& other) noexcept
-    : map_(std::exchange(other.map_, nullptr)),
-      mapSize_(std::exchange(other.mapSize_, 0)),
-      copy_(std::move(other.copy_)) {}
-
-FileView& FileView::operator=(FileView&& other) noexcept {
-    if (this != &other) {
-        if (map_ != nullptr) {
-            ::munmap(map_, mapSize_);
-        }
-        map_ = std::exchange(other.map_, nullptr);
-        mapSize_ = std::exchange(other.mapSize_, 0);
-        copy_ = std::move(other.copy_);
-    }
-    return *this;
-}
-
-FileView::~FileView() {
-    if (map_ != nullptr) {
-        ::munmap(map_, mapSize_);
-    }
-}
-
-std::span<const std::uint8_t> FileView::bytes() const {
-    if (map_ != nullptr) {
-        return {static_cast<const std::uint8_t*>(map_), mapSize_};
-    }
-    return copy_;
-}
-
-WorkMemory::WorkMemory(std::size_t bytes) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (bytes == 0) {
-        return;
-    }
-    if (bytes > SIZE_MAX - 2 * kHugePage) {
-        throw std::bad_alloc();
-    }
-    // Mapped larger by one huge page so that an aligned stretch fits; the
-    // unaligned ends go back at once.
-    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    const std::size_t mapped = size + kHugePage;
-    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(map);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::size_t head = aligned - start;
-    if (head > 0) {
-        ::munmap(map, head);
-    }
-    if (mapped - head > size) {
-        ::munmap(reinterpret_cast<void*>(aligned + size), mapped - head - size);
-    }
-    data_ = reinterpret_cast<void*>(aligned);
-    size_ = size;
-    ::madvise(data_, size_, MADV_HUGEPAGE);  // a hint: without it the memory works the same
-}
-
-WorkMemory::~WorkMemory() {
-    if (data_ != nullptr) {
-        ::munmap(data_, size_);
-    }
+    return staged.CommitNew();
 }
 
 }  // namespace tarvik::core

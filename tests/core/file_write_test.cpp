@@ -1,13 +1,17 @@
-#include "core/file_io.h"
+#include "core/file_write.h"
+#include "core/file_read.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_state.h"
+#include "support/crash.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 
@@ -32,16 +36,39 @@ std::vector<std::string> Names(const std::filesystem::path& dir) {
     return names;
 }
 
-TEST(ReplaceFile, ReplacesContentAndKeepsPermissions) {
-    test::TempDir dir;
-    const auto path = dir / "a.gb";
-    test::WriteFile(path, Pattern(1000, 1));
-    ::chmod(path.c_str(), 0751);
-    const Bytes content = Pattern(700000, 2);
-    ASSERT_EQ(ReplaceFile(path, content), Error::None);
-    EXPECT_EQ(test::ReadFile(path), content);
-    EXPECT_EQ(test::ModeOf(path), 0751u);
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.gb"});
+struct stat StatOf(const std::filesystem::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+// Both ways of writing the new file: unnamed where the file system allows
+// it (as here), and the named temporary file of file systems that do not.
+constexpr bool kNamedTemporary[] = {false, true};
+
+TEST(ReplaceFile, ReplacesContentAndKeepsPermissionsAndOwner) {
+    for (const bool named : kNamedTemporary) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed file");
+        test::TempDir dir;
+        const auto path = dir / "a.gb";
+        test::WriteFile(path, Pattern(1000, 1));
+        ::chmod(path.c_str(), 0751);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 4243, 4244), 0);
+        }
+        const auto before = StatOf(path);
+        const Bytes content = Pattern(700000, 2);
+        test_seam::ForceNamedTemporary(named);
+        const Error error = ReplaceFile(path, content);
+        test_seam::Reset();
+        ASSERT_EQ(error, Error::None);
+        EXPECT_EQ(test::ReadFile(path), content);
+        EXPECT_EQ(test::ModeOf(path), 0751u);
+        EXPECT_EQ(StatOf(path).st_uid, before.st_uid);
+        EXPECT_EQ(StatOf(path).st_gid, before.st_gid);
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.gb"});
+    }
 }
 
 TEST(ReplaceFile, FollowsASymbolicLink) {
@@ -66,21 +93,69 @@ TEST(ReplaceFile, AFailureInTheMiddleLeavesTheOriginal) {
         {"fails after three chunks", 3, false, Error::WriteFailed},
         {"rename fails", -1, true, Error::ReplaceFailed},
     };
+    for (const bool named : kNamedTemporary) {
+        SCOPED_TRACE(named ? "named temporary file" : "unnamed file");
+        for (const auto& c : cases) {
+            test::TempDir dir;
+            const auto path = dir / "a.gb";
+            const Bytes original = Pattern(300000, 3);
+            test::WriteFile(path, original);
+            ::chmod(path.c_str(), 0640);
+            test_seam::ForceNamedTemporary(named);
+            test_seam::FailWritesAfter(c.writesBeforeFailure);
+            test_seam::FailReplace(c.failRename);
+            const Error error = ReplaceFile(path, Pattern(2u << 20, 4));
+            test_seam::Reset();
+            EXPECT_EQ(error, c.error) << c.what;
+            EXPECT_EQ(test::ReadFile(path), original) << c.what;
+            EXPECT_EQ(test::ModeOf(path), 0640u) << c.what;
+            EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.gb"}) << c.what;
+        }
+    }
+}
+
+// ---- a crash in the middle ----------------------------------------------------
+
+TEST(Crash, BeforeTheNewContentIsNamedLeavesOnlyTheOriginal) {
+    const Bytes original = Pattern(300000, 3);
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+    } cases[] = {
+        {"ReplaceFile",
+         [](const auto& dir) { (void)ReplaceFile(dir / "a.gb", Pattern(500000, 4)); }},
+        {"RewriteFile",
+         [](const auto& dir) { (void)RewriteFile(dir / "a.gb", Pattern(200000, 5)); }},
+        {"CreateNewFile",
+         [](const auto& dir) { (void)CreateNewFile(dir / "b.gb", Pattern(9, 6)); }},
+    };
     for (const auto& c : cases) {
         test::TempDir dir;
+        if (!test::MakesUnnamedFiles(dir.path())) {
+            GTEST_SKIP() << "this file system makes no unnamed files";
+        }
         const auto path = dir / "a.gb";
-        const Bytes original = Pattern(300000, 3);
         test::WriteFile(path, original);
         ::chmod(path.c_str(), 0640);
-        test_seam::FailWritesAfter(c.writesBeforeFailure);
-        test_seam::FailReplace(c.failRename);
-        const Error error = ReplaceFile(path, Pattern(2u << 20, 4));
-        test_seam::Reset();
-        EXPECT_EQ(error, c.error) << c.what;
+        ASSERT_TRUE(test::KilledBeforeNaming([&] { c.write(dir.path()); })) << c.what;
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.gb"}) << c.what;
         EXPECT_EQ(test::ReadFile(path), original) << c.what;
         EXPECT_EQ(test::ModeOf(path), 0640u) << c.what;
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.gb"}) << c.what;
     }
+    // A file system without unnamed files keeps the named temporary file: a
+    // crash leaves it, and only it, beside the intact original.
+    test::TempDir dir;
+    const auto path = dir / "a.gb";
+    test::WriteFile(path, original);
+    ASSERT_TRUE(test::KilledBeforeNaming([&] {
+        test_seam::ForceNamedTemporary(true);
+        (void)ReplaceFile(path, Pattern(500000, 4));
+    }));
+    auto names = Names(dir.path());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind(".a.gb.tarvik-", 0), 0u) << names[0];
+    EXPECT_EQ(test::ReadFile(path), original);
 }
 
 TEST(FileModule, RealObstaclesFailCleanly) {
@@ -148,12 +223,6 @@ TEST(ChooseWriteMethod, ReplacesOnlyWhereTheNewFileIsTheSameFile) {
                   bits == 7 ? WriteMethod::Replace : WriteMethod::InPlace)
             << bits;
     }
-}
-
-struct stat StatOf(const std::filesystem::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st;
 }
 
 TEST(StandingOf, SeesLinksAndOwners) {
@@ -308,16 +377,6 @@ TEST(FileUndo, PutsBytesAndLengthBack) {
     EXPECT_EQ(test::ReadFile(path), original);
     std::filesystem::remove(path);
     EXPECT_EQ(undo->Restore(), Error::RestoreFailed);
-}
-
-TEST(ReadAll, RefusesWhatIsTooLargeToHold) {
-    test::TempDir dir;
-    const auto path = dir / "a.gb";
-    test::WriteFile(path, Pattern(101, 9));
-    EXPECT_EQ(ReadAll(path, 100).error(), Error::TooLarge);
-    EXPECT_EQ(ReadAll(path, 101)->size(), 101u);
-    std::filesystem::resize_file(path, kMaxHeldLength + 1);
-    EXPECT_EQ(ReadAll(path).error(), Error::TooLarge);
 }
 
 TEST(FileModule, PipesAndDevicesAreNotRegularFiles) {
