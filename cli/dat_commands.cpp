@@ -149,7 +149,7 @@ void HashAll(const std::vector<fs::path>& files, unsigned kinds, Reporter& rep, 
         }
         for (auto& item : result.items) {
             if (!item.digests) {
-                rep.Fail(item.display, Describe(item.digests.problem()), kExitFailure);
+                rep.Fail(item.display, Describe(item.digests.error()), kExitFailure);
                 continue;
             }
             onItem(result.path, item);
@@ -214,7 +214,7 @@ std::optional<dat::DatSet> LoadDats(const DatCommands::State& s, Reporter& rep) 
     for (const auto& path : DatPaths(s)) {
         auto stream = dat::OpenDat(path);
         if (!stream) {
-            rep.Fail(path, Describe(stream.problem()), kExitFailure);
+            rep.Fail(path, Describe(stream.error()), kExitFailure);
             failed = true;
             continue;
         }
@@ -223,7 +223,7 @@ std::optional<dat::DatSet> LoadDats(const DatCommands::State& s, Reporter& rep) 
             rep.Notice(name, Describe(warning));
         });
         if (!loaded) {
-            rep.Fail(stream->name, Describe(loaded.problem()), kExitFailure);
+            rep.Fail(stream->name, Describe(loaded.error()), kExitFailure);
             failed = true;
             continue;
         }
@@ -453,12 +453,12 @@ void RunMissing(const DatCommands::State& s, Reporter& rep) {
     }
     auto content = dat::WriteDatSubset(selections);
     if (!content) {
-        rep.Fail(output, "not written: " + Describe(content.problem()), kExitFailure);
+        rep.Fail(output, "not written: " + Describe(content.error()), kExitFailure);
         return;
     }
     auto written = dat::WriteWholeFile(output, *content);
     if (!written) {
-        rep.Fail(output, Describe(written.problem()), kExitFailure);
+        rep.Fail(output, Describe(written.error()), kExitFailure);
         return;
     }
     const std::string games =

@@ -250,14 +250,14 @@ Expected<DatStream> OpenDat(const fs::path& path) {
     if (!IsZipName(path)) {
         auto file = OpenFile(path);
         if (!file) {
-            return file.problem();
+            return file.error();
         }
         stream.bytes = std::move(*file);
         return stream;
     }
     auto archive = Archive::Open(path);
     if (!archive) {
-        return archive.problem();
+        return archive.error();
     }
     std::vector<const Archive::Member*> dats;
     for (const auto& member : archive->members()) {
@@ -277,7 +277,7 @@ Expected<DatStream> OpenDat(const fs::path& path) {
     stream.archive = std::move(*archive);
     auto bytes = stream.archive->OpenMember(member);
     if (!bytes) {
-        return Problem{member.name + ": " + bytes.problem().text};
+        return Problem{member.name + ": " + bytes.error().text};
     }
     stream.name += "/" + member.name;
     stream.bytes = std::move(*bytes);
@@ -289,7 +289,7 @@ Expected<Datafile> ParseDat(ByteSource& xml, std::string sourceName, const Warni
     dat.source = std::move(sourceName);
     Loader loader(dat, warn);
     if (auto parsed = loader.Run(xml); !parsed) {
-        return parsed.problem();
+        return parsed.error();
     }
     if (dat.games.empty()) {
         return Problem{"holds no usable game"};
@@ -307,7 +307,7 @@ Expected<Datafile> ParseDatText(std::string_view xml, std::string sourceName,
 Expected<Datafile> LoadDat(const fs::path& path, const WarningSink& warn) {
     auto stream = OpenDat(path);
     if (!stream) {
-        return stream.problem();
+        return stream.error();
     }
     return ParseDat(*stream->bytes, stream->name, warn);
 }

@@ -164,12 +164,12 @@ Expected<std::string> WriteDatSubset(const std::vector<GameSelection>& selection
     for (std::size_t i = 0; i < selections.size(); ++i) {
         auto stream = OpenDat(selections[i].path);
         if (!stream) {
-            return stream.problem();
+            return stream.error();
         }
         const bool first = i == 0;
         SubsetWriter writer(out, selections[i].ordinals, first);
         if (auto parsed = writer.Run(*stream->bytes); !parsed) {
-            return Problem{stream->name + ": " + parsed.problem().text, parsed.problem().line};
+            return Problem{stream->name + ": " + parsed.error().text, parsed.error().line};
         }
         if (first) {
             root = writer.rootName();

@@ -122,7 +122,7 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
         auto n = source.Read(
             std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), std::size_t{kChunk}));
         if (!n) {
-            return n.problem();
+            return n.error();
         }
         const bool last = *n == 0;
         if (XML_ParseBuffer(p, static_cast<int>(*n), last ? XML_TRUE : XML_FALSE) !=

@@ -506,7 +506,7 @@ TEST_F(DatCli, MissingWritesADatOfTheGamesNoFileMatched) {
     EXPECT_EQ(run.out, "roms/missing.dat: 3 missing games written\n");
 
     auto back = dat::LoadDat(dir_ / "roms" / "missing.dat");
-    ASSERT_TRUE(back.ok()) << back.problem().text;
+    ASSERT_TRUE(back.ok()) << back.error().text;
     std::vector<std::string> names;
     for (const auto& game : back->games) {
         names.push_back(game.name);
