@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -66,12 +67,12 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-}  // namespace
-
-Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
+// Writes a new file through a temporary one, never over a file: nullopt when
+// the name was taken (before or meanwhile).
+std::optional<Expected<bool>> CreateNew(const fs::path& path, std::string_view content) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        return ReplaceExisting(path, content);
+        return std::nullopt;
     }
     fs::path dir = path.parent_path();
     if (dir.empty()) {
@@ -101,7 +102,7 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
     if (moved.result != core::RenameResult::Renamed) {
         ::unlink(temp.c_str());
         if (moved.result == core::RenameResult::TargetExists) {
-            return ReplaceExisting(path, content);  // made meanwhile: replace it as a whole
+            return std::nullopt;  // made meanwhile
         }
         return Problem{"the file could not be created (" + ErrnoText(moved.error) + ")"};
     }
@@ -111,6 +112,30 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
         ::close(dirFd);
     }
     return true;
+}
+
+}  // namespace
+
+Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
+    if (auto created = CreateNew(path, content)) {
+        return std::move(*created);
+    }
+    return ReplaceExisting(path, content);
+}
+
+Expected<bool> WriteNewFile(const fs::path& path, std::string_view content) {
+    if (auto created = CreateNew(path, content)) {
+        return std::move(*created);
+    }
+    // A regular file longer than the content is refused by the read, and differs anyway.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto current = core::ReadAll(path, content.size());
+        if (current && std::ranges::equal(*current, Bytes(content))) {
+            return false;
+        }
+    }
+    return Problem{"already exists; not replaced"};
 }
 
 }  // namespace tarvik::dat

@@ -87,9 +87,7 @@ XmlReader::XmlReader(bool wantsText) : parser_(XML_ParserCreate(nullptr)) {
     XML_Parser p = P(parser_);
     XML_SetUserData(p, this);
     XML_SetElementHandler(p, Callbacks::Start, Callbacks::End);
-    if (wantsText) {
-        XML_SetCharacterDataHandler(p, Callbacks::Text);
-    }
+    WantText(wantsText);
     XML_SetStartDoctypeDeclHandler(p, Callbacks::Doctype);
     XML_SetEntityDeclHandler(p, Callbacks::EntityDeclared);
     XML_SetSkippedEntityHandler(p, Callbacks::EntitySkipped);
@@ -106,10 +104,21 @@ std::uint64_t XmlReader::Line() const {
 }
 
 void XmlReader::Stop(std::string text) {
-    if (!stopped_) {
+    if (!stopped_ && !finished_) {
         stopped_ = Problem{std::move(text), Line()};
         XML_StopParser(P(parser_), XML_FALSE);
     }
+}
+
+void XmlReader::Finish() {
+    if (!stopped_ && !finished_) {
+        finished_ = true;
+        XML_StopParser(P(parser_), XML_FALSE);
+    }
+}
+
+void XmlReader::WantText(bool wanted) {
+    XML_SetCharacterDataHandler(P(parser_), wanted ? Callbacks::Text : nullptr);
 }
 
 Expected<Done> XmlReader::Run(ByteSource& source) {
@@ -130,6 +139,9 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
             if (stopped_) {
                 return *stopped_;
             }
+            if (finished_) {
+                return Done{};
+            }
             // The parser's own words, without its "not well-formed" where it has one.
             std::string_view why = XML_ErrorString(XML_GetErrorCode(p));
             constexpr std::string_view kPrefix = "not well-formed (";
@@ -142,7 +154,7 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
         if (stopped_) {
             return *stopped_;
         }
-        if (last) {
+        if (last || finished_) {
             return Done{};
         }
     }

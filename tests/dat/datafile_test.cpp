@@ -152,11 +152,15 @@ TEST(LoadDat, RefusedFilesNameTheLine) {
     };
     const std::string game = GameXml("G", "name=\"g.gb\" size=\"1\" crc=\"1\"");
     const Case cases[] = {
-        {"empty", "", "is not well-formed XML (no element found)", 1},
+        {"empty", "", std::string(kNotADat), 0},
+        {"only a declaration", "<?xml version=\"1.0\"?>\n",
+         "is not well-formed XML (no element found)", 2},
         {"unclosed", "<datafile>\n" + game, "is not well-formed XML (no element found)", 3},
         {"mismatched", "<datafile>\n<game name=\"x\">\n</rom>\n</datafile>",
          "is not well-formed XML (mismatched tag)", 3},
-        {"garbage", "\n\nnot xml at all", "is not well-formed XML (syntax error)", 3},
+        {"garbage", "\n\nnot xml at all", std::string(kNotADat), 0},
+        {"unquoted attribute", "<datafile>\n\n<game name=x/></datafile>",
+         "is not well-formed XML (invalid token)", 3},
         {"no games", Dat("<header/>\n"), "holds no usable game", 0},
         {"billion laughs",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile [\n<!ENTITY a \"aaaaaaaaaa\">\n"
