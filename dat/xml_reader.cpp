@@ -2,13 +2,21 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace tarvik::dat {
 
 namespace {
 
 constexpr int kChunk = 256 * 1024;
+
+// The parser holds a tag whole until it ends (and reads it again with each
+// block), so a tag that never ends would be held whole; no DAT runs this far
+// without a '<'.
+constexpr std::uint64_t kMaxWithoutTag = 4ull << 20;
 
 XML_Parser P(void* parser) {
     return static_cast<XML_Parser>(parser);
@@ -123,6 +131,9 @@ void XmlReader::WantText(bool wanted) {
 
 Expected<Done> XmlReader::Run(ByteSource& source) {
     XML_Parser p = P(parser_);
+    std::uint64_t lines = 0;       // line ends before this block
+    std::uint64_t tagLine = 1;     // the line of the last '<'
+    std::uint64_t withoutTag = 0;  // bytes since the last '<'
     for (;;) {
         void* buffer = XML_GetBuffer(p, kChunk);
         if (buffer == nullptr) {
@@ -133,6 +144,20 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
         if (!n) {
             return n.error();
         }
+        const char* bytes = static_cast<const char*>(buffer);
+        const auto* lastTag = static_cast<const char*>(::memrchr(bytes, '<', *n));
+        if (lastTag != nullptr) {
+            tagLine = lines + static_cast<std::uint64_t>(std::count(bytes, lastTag, '\n')) + 1;
+            withoutTag = static_cast<std::uint64_t>(bytes + *n - lastTag - 1);
+        } else {
+            withoutTag += *n;
+        }
+        if (withoutTag > kMaxWithoutTag) {
+            return Problem{"more than " + std::to_string(kMaxWithoutTag) +
+                               " bytes without a \"<\"; no DAT holds such a stretch",
+                           tagLine};
+        }
+        lines += static_cast<std::uint64_t>(std::count(bytes, bytes + *n, '\n'));
         const bool last = *n == 0;
         if (XML_ParseBuffer(p, static_cast<int>(*n), last ? XML_TRUE : XML_FALSE) !=
             XML_STATUS_OK) {

@@ -277,25 +277,33 @@ class EndlessLine : public ByteSource {
     std::uint64_t given_ = 0;
 };
 
-TEST(ClrMamePro, AHugeLineIsRefusedWithoutBeingHeldWhole) {
+TEST(LoadDat, AHugeLineIsRefusedWithoutBeingHeldWhole) {
     const std::string start = "clrmamepro ( name x )\ngame ( name ";
+    const std::string xml = "<?xml version=\"1.0\"?>\n<datafile><game name=\"";
+    const std::string cmpTooLong = "a word or quoted string is longer than 65536 bytes";
+    const std::string xmlTooLong =
+        "more than 4194304 bytes without a \"<\"; no DAT holds such a stretch";
     struct Case {
         std::string name;
         std::string head;
         char fill;
+        std::string problem;
+        std::uint64_t limit;  // bytes that may be read before the refusal
     };
     const Case cases[] = {
-        {"a quoted string", start + "\"", 'a'},
-        {"a word", start, 'a'},
+        {"a quoted string", start + "\"", 'a', cmpTooLong, 1u << 20},
+        {"a word", start, 'a', cmpTooLong, 1u << 20},
+        {"an XML attribute", xml, 'a', xmlTooLong, 5u << 20},
+        {"XML text", "<datafile>\n\n<game>", ' ', xmlTooLong, 5u << 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EndlessLine line(c.head, c.fill);
         auto dat = ParseDat(line, "huge.dat");
         ASSERT_FALSE(dat.ok());
-        EXPECT_EQ(dat.error().text, "a word or quoted string is longer than 65536 bytes");
-        EXPECT_EQ(dat.error().line, 2u);
-        EXPECT_LT(line.given(), 1u << 20);
+        EXPECT_EQ(dat.error().text, c.problem);
+        EXPECT_EQ(dat.error().line, c.name == "XML text" ? 3u : 2u);
+        EXPECT_LT(line.given(), c.limit);
     }
 }
 
