@@ -671,6 +671,13 @@ TEST_F(DatCli, AMissingDatOfAClrMameProDatIsLogiqxXmlWithItsHeader) {
     EXPECT_EQ(DatGameNames(dir_ / "missing.dat"),
               (std::vector<std::string>{"Acid (World)", "Color Acid (World)", "Bad (World) [b]",
                                         "Absent (World)"}));
+
+    // Into a folder, one DAT is named after its header.
+    fs::create_directory(dir_ / "out");
+    const CliRun folder = Run({"dat", "missing", "--dat", "gb.dat", "-o", "out", "roms"});
+    EXPECT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(folder.out, "out/Test - Game Boy.dat: 4 missing games written\n");
+    EXPECT_EQ(ReadText(dir_ / "out" / "Test - Game Boy.dat"), text);
 }
 
 class DatPackCli : public DatCli {
