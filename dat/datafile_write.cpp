@@ -250,13 +250,13 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 // Each key once, with its first non-empty value (as the loader reads them).
 KeyValues FirstValues(const KeyValues& pairs) {
     KeyValues first;
-    for (const auto& [key, value] : pairs) {
+    for (const auto& pair : pairs) {
         auto it = std::find_if(first.begin(), first.end(),
-                               [&](const auto& kept) { return kept.first == key; });
+                               [&](const auto& kept) { return kept.first == pair.first; });
         if (it == first.end()) {
-            first.emplace_back(key, value);
+            first.push_back(pair);
         } else if (it->second.empty()) {
-            it->second = value;
+            it->second = pair.second;
         }
     }
     return first;
