@@ -1,6 +1,7 @@
 // DAT module: each digest alone and all four in one pass over an 8 MiB
-// image (on one thread, on two, and from a file), and loading a DAT of
-// 10,000 games.
+// image (on one thread, on two, and from a file), and loading DATs: 10,000
+// games of XML, 2,500 games of clrmamepro text, and a million games in each
+// format.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -71,21 +72,45 @@ void BM_HashFile8MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_HashFile8MiB)->UseRealTime();
 
-void BM_LoadDat10000Games(benchmark::State& state) {
+// Loads `text` from a file in the page cache, `games` games expected.
+void LoadFromFile(benchmark::State& state, const std::string& text, std::size_t games) {
     const fs::path path =
         fs::temp_directory_path() / ("bench_dat_" + std::to_string(getpid()) + ".dat");
-    const std::string xml = tarvik::bench::MakeDat(10000);
-    std::ofstream(path, std::ios::binary) << xml;
+    std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {
         auto dat = tarvik::dat::LoadDat(path);
-        if (!dat || dat->games.size() != 10000) {
+        if (!dat || dat->games.size() != games) {
             state.SkipWithError("the DAT did not load");
         }
         benchmark::DoNotOptimize(dat);
     }
-    SetBytes(state, xml.size());
+    SetBytes(state, text.size());
     fs::remove(path);
 }
+
+void BM_LoadDat10000Games(benchmark::State& state) {
+    LoadFromFile(state, tarvik::bench::MakeDat(10000), 10000);
+}
 BENCHMARK(BM_LoadDat10000Games)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size of the Game Boy DATs that collectors meet first.
+void BM_LoadClrMamePro2500Games(benchmark::State& state) {
+    LoadFromFile(state, tarvik::bench::MakeDat(2500, {}, tarvik::bench::DatText::ClrMamePro), 2500);
+}
+BENCHMARK(BM_LoadClrMamePro2500Games)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same million games in either format (0: XML, 1: clrmamepro).
+void BM_LoadMillionGames(benchmark::State& state) {
+    const auto format =
+        state.range(0) == 0 ? tarvik::bench::DatText::Xml : tarvik::bench::DatText::ClrMamePro;
+    LoadFromFile(state, tarvik::bench::MakeDat(1000000, {}, format), 1000000);
+}
+BENCHMARK(BM_LoadMillionGames)
+    ->ArgName("clrmamepro")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "cli/reporter.h"
 #include "core/rename_file.h"
+#include "dat/collection.h"
+#include "dat/dat_set.h"
 #include "dat/datafile.h"
 #include "dat/hashing.h"
 #include "dat/match.h"
@@ -34,6 +36,7 @@ struct DatCommands::State {
     std::vector<std::string> dats;
     std::vector<std::string> paths;
     std::string output;
+    std::string system = "auto";
     bool json = false;
     bool recursive = false;
     bool dryRun = false;
@@ -43,93 +46,31 @@ namespace {
 
 // ---- files -----------------------------------------------------------------
 
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    auto operator<=>(const FileId&) const = default;
-};
-
-std::optional<FileId> IdOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return FileId{st.st_dev, st.st_ino};
-}
-
-// The regular files of `dir` (and with `recursive` of its whole tree), hidden
-// ones left out, links to folders not followed, the files in `skip` (the DATs
-// and the output themselves) left out.
-void CollectFiles(const fs::path& dir, bool recursive, const std::set<FileId>& skip,
-                  std::vector<fs::path>& files, Reporter& rep) {
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
-        rep.Fail(dir, "the directory could not be read", kExitFailure);
-        return;
-    }
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        const fs::path& path = it->path();
-        const std::string name = path.filename().string();
-        if (name.empty() || name.front() == '.') {
-            continue;
-        }
-        std::error_code typeEc;
-        if (it->is_symlink(typeEc) && it->is_directory(typeEc)) {
-            continue;
-        }
-        if (it->is_directory(typeEc)) {
-            if (recursive) {
-                CollectFiles(path, recursive, skip, files, rep);
-            }
-            continue;
-        }
-        if (!it->is_regular_file(typeEc)) {
-            continue;
-        }
-        const auto id = IdOf(path);
-        if (id && skip.count(*id) > 0) {
-            continue;
-        }
-        files.push_back(path);
-    }
-    if (ec) {
-        rep.Fail(dir, "the directory could not be read to its end", kExitFailure);
-    }
-}
-
-// PATH arguments as files: a directory stands for its files (with -r for its
-// tree), in path order; anything else is taken as it stands.
-std::vector<fs::path> ExpandFiles(const std::vector<std::string>& args, bool recursive,
-                                  const std::vector<fs::path>& skipFiles, Reporter& rep) {
-    std::set<FileId> skip;
-    for (const auto& file : skipFiles) {
-        if (const auto id = IdOf(file)) {
-            skip.insert(*id);
-        }
-    }
-    std::vector<fs::path> files;
-    for (const auto& arg : args) {
-        const fs::path path(arg);
-        std::error_code ec;
-        if (!fs::is_directory(path, ec)) {
-            files.push_back(path);
-            continue;
-        }
-        std::vector<fs::path> found;
-        CollectFiles(path, recursive, skip, found, rep);
-        std::sort(found.begin(), found.end());
-        files.insert(files.end(), std::make_move_iterator(found.begin()),
-                     std::make_move_iterator(found.end()));
-    }
-    return files;
-}
-
 std::string Describe(const dat::Problem& problem) {
     if (problem.line == 0) {
         return problem.text;
     }
     return "line " + std::to_string(problem.line) + ": " + problem.text;
+}
+
+// Reports the messages of the DAT module: warnings and notices as notices,
+// errors as failures.
+void Report(const std::vector<dat::DatMessage>& messages, Reporter& rep) {
+    for (const auto& message : messages) {
+        if (message.kind == dat::DatMessage::Kind::Error) {
+            rep.Fail(message.source, Describe(message.problem), kExitFailure);
+        } else {
+            rep.Notice(message.source, Describe(message.problem));
+        }
+    }
+}
+
+// PATH arguments as files (see dat::CollectFiles); unreadable folders are reported.
+std::vector<fs::path> ExpandFiles(const std::vector<std::string>& args, bool recursive,
+                                  Reporter& rep) {
+    auto collected = dat::CollectFiles({args.begin(), args.end()}, recursive);
+    Report(collected.problems, rep);
+    return std::move(collected.files);
 }
 
 std::string Quoted(std::string_view text) {
@@ -149,7 +90,7 @@ void HashAll(const std::vector<fs::path>& files, unsigned kinds, Reporter& rep, 
         }
         for (auto& item : result.items) {
             if (!item.digests) {
-                rep.Fail(item.display, Describe(item.digests.problem()), kExitFailure);
+                rep.Fail(item.display, Describe(item.digests.error()), kExitFailure);
                 continue;
             }
             onItem(result.path, item);
@@ -177,7 +118,7 @@ std::string DigestsLine(const dat::Digests& d) {
 }
 
 void RunHash(const DatCommands::State& s, Reporter& rep) {
-    const auto files = ExpandFiles(s.paths, s.recursive, {}, rep);
+    const auto files = ExpandFiles(s.paths, s.recursive, rep);
     Json all = Json::array();
     HashAll(files, dat::kAllDigests, rep, [&](const fs::path&, const dat::ItemDigests& item) {
         const auto& d = *item.digests;
@@ -203,132 +144,151 @@ void RunHash(const DatCommands::State& s, Reporter& rep) {
 
 // ---- loading DATs -------------------------------------------------------------
 
-std::vector<fs::path> DatPaths(const DatCommands::State& s) {
-    return {s.dats.begin(), s.dats.end()};
-}
-
-// Every DAT given, or nothing when any of them cannot be used.
-std::optional<dat::DatSet> LoadDats(const DatCommands::State& s, Reporter& rep) {
-    std::vector<dat::Datafile> dats;
-    bool failed = false;
-    for (const auto& path : DatPaths(s)) {
-        auto stream = dat::OpenDat(path);
-        if (!stream) {
-            rep.Fail(path, Describe(stream.problem()), kExitFailure);
-            failed = true;
-            continue;
-        }
-        const std::string& name = stream->name;
-        auto loaded = dat::ParseDat(*stream->bytes, name, [&](const dat::Problem& warning) {
-            rep.Notice(name, Describe(warning));
-        });
-        if (!loaded) {
-            rep.Fail(stream->name, Describe(loaded.problem()), kExitFailure);
-            failed = true;
-            continue;
-        }
-        dats.push_back(std::move(*loaded));
-    }
-    if (failed) {
-        return std::nullopt;
-    }
-    return dat::DatSet(std::move(dats));
-}
-
-struct MatchedItem {
-    std::string display;
-    std::string name;
-    fs::path path;  // the file itself (empty for a member of an archive)
-    dat::FileMatch match;
+// The DATs that --dat gives, and the files they were read from; nothing when
+// any of them cannot be used.
+struct LoadedSet {
+    dat::DatSet set;
+    std::vector<fs::path> files;
 };
-
-// Loads the DATs, hashes the files and matches each; `onMatch` sees every
-// file in path order.
-template <typename OnMatch>
-std::optional<dat::DatSet> MatchFiles(const DatCommands::State& s,
-                                      const std::vector<fs::path>& alsoSkip, Reporter& rep,
-                                      OnMatch onMatch) {
-    auto set = LoadDats(s, rep);
-    if (!set) {
+std::optional<LoadedSet> LoadSet(const DatCommands::State& s, Reporter& rep) {
+    dat::DatLoadOptions options;
+    options.system = dat::ParseSystemChoice(s.system).value_or(dat::SystemChoice::Auto);
+    options.recursive = s.recursive;
+    auto loaded = dat::LoadDats({s.dats.begin(), s.dats.end()}, options);
+    Report(loaded.messages, rep);
+    if (!loaded.ok()) {
+        rep.Raise(kExitFailure);
         return std::nullopt;
     }
-    auto skip = DatPaths(s);
-    skip.insert(skip.end(), alsoSkip.begin(), alsoSkip.end());
-    const auto files = ExpandFiles(s.paths, s.recursive, skip, rep);
-    HashAll(
-        files, dat::kMatchDigests, rep, [&](const fs::path& file, const dat::ItemDigests& item) {
-            const MatchedItem matched{item.display, item.name, item.inArchive ? fs::path() : file,
-                                      set->Match(*item.digests, item.name)};
-            onMatch(*set, matched);
-        });
-    return set;
+    return LoadedSet{dat::DatSet(std::move(loaded.dats)), std::move(loaded.files)};
+}
+
+// Checks the PATH arguments against the set; unreadable files are reported.
+dat::CollectionCheck Check(const DatCommands::State& s, LoadedSet& loaded,
+                           const std::vector<fs::path>& alsoSkip, Reporter& rep) {
+    dat::CheckOptions options;
+    options.recursive = s.recursive;
+    options.skip = loaded.files;
+    options.skip.insert(options.skip.end(), alsoSkip.begin(), alsoSkip.end());
+    options.progress = [&](std::size_t done, std::size_t total) { rep.Progress(done, total); };
+    auto check = dat::CheckCollection(loaded.set, {s.paths.begin(), s.paths.end()}, options);
+    rep.ClearProgress();
+    Report(check.problems, rep);
+    return check;
 }
 
 // ---- dat check -----------------------------------------------------------------
 
-std::string CheckLine(const dat::DatSet& set, const MatchedItem& item) {
-    const auto& m = item.match;
-    std::string line = item.display + ": " + std::string(dat::StatusName(m.status));
+// With several DATs, which one a game comes from.
+std::string FromDat(const dat::DatSet& set, std::uint32_t dat) {
+    return set.dats().size() > 1 ? " [" + dat::DatName(set.dats()[dat]) + "]" : std::string();
+}
+
+std::string CheckLine(const dat::DatSet& set, const dat::CheckedFile& file) {
+    const auto& m = file.match;
+    std::string line = file.display + ": " + std::string(dat::StatusName(m.status));
     if (!m.rom) {
         return line;
     }
-    line += " " + Quoted(set.game(*m.rom).name);
+    line += " " + Quoted(set.game(*m.rom).name) + FromDat(set, m.rom->dat);
     if (m.status == dat::FileStatus::Misnamed || m.status == dat::FileStatus::Headered) {
         line += ", DAT name " + Quoted(set.rom(*m.rom).name);
     }
     for (std::size_t i = 0; i < m.others.size(); ++i) {
-        line += (i == 0 ? ", also " : ", ") + Quoted(set.game(m.others[i]).name);
+        line += (i == 0 ? ", also " : ", ") + Quoted(set.game(m.others[i]).name) +
+                FromDat(set, m.others[i].dat);
     }
     return line;
 }
 
-Json CheckJson(const dat::DatSet& set, const MatchedItem& item) {
-    const auto& m = item.match;
+Json CheckJson(const dat::DatSet& set, const dat::CheckedFile& file) {
+    const bool several = set.dats().size() > 1;
+    const auto& m = file.match;
     Json j;
-    j["path"] = item.display;
+    j["path"] = file.display;
     j["status"] = std::string(dat::StatusName(m.status));
     j["game"] = m.rom ? Json(set.game(*m.rom).name) : Json(nullptr);
+    if (several) {
+        j["dat"] = m.rom ? Json(dat::DatName(set.dats()[m.rom->dat])) : Json(nullptr);
+    }
     j["rom"] = m.rom ? Json(set.rom(*m.rom).name) : Json(nullptr);
     j["others"] = Json::array();
     for (const auto& other : m.others) {
         j["others"].push_back(set.game(other).name);
     }
+    if (several) {
+        j["otherDats"] = Json::array();
+        for (const auto& other : m.others) {
+            j["otherDats"].push_back(dat::DatName(set.dats()[other.dat]));
+        }
+    }
     return j;
 }
 
+std::string PresentText(std::size_t games, std::size_t missing) {
+    return std::to_string(games - missing) + " of " + std::to_string(games) + " games present, " +
+           std::to_string(missing) + " missing";
+}
+
 void RunCheck(const DatCommands::State& s, Reporter& rep) {
-    Json files = Json::array();
-    std::map<dat::FileStatus, std::size_t> counts;
-    std::size_t total = 0;
-    const auto set = MatchFiles(s, {}, rep, [&](const dat::DatSet& dats, const MatchedItem& item) {
-        ++counts[item.match.status];
-        ++total;
-        if (item.match.status != dat::FileStatus::Matched) {
-            rep.Raise(kExitFault);
-        }
-        if (s.json) {
-            files.push_back(CheckJson(dats, item));
-        } else {
-            rep.Line(CheckLine(dats, item));
-        }
-    });
-    if (!set) {
+    auto loaded = LoadSet(s, rep);
+    if (!loaded) {
         return;
     }
-    const auto missing = set->Missing();
+    const auto check = Check(s, *loaded, {}, rep);
+    const dat::DatSet& set = loaded->set;
+    const bool several = set.dats().size() > 1;
+    std::map<dat::FileStatus, std::size_t> counts;
+    for (const auto& file : check.files) {
+        ++counts[file.match.status];
+        if (file.match.status != dat::FileStatus::Matched) {
+            rep.Raise(kExitFault);
+        }
+    }
+    const auto gameName = [&](const dat::DatSet::GameRef& ref) {
+        return set.dats()[ref.dat].games[ref.game].name;
+    };
     if (s.json) {
         Json out;
-        out["files"] = std::move(files);
+        out["files"] = Json::array();
+        for (const auto& file : check.files) {
+            out["files"].push_back(CheckJson(set, file));
+        }
         out["missing"] = Json::array();
-        for (const auto& ref : missing) {
-            out["missing"].push_back(set->dats()[ref.dat].games[ref.game].name);
+        for (const auto& ref : check.missing) {
+            out["missing"].push_back(gameName(ref));
+        }
+        if (several) {
+            out["dats"] = Json::array();
+            for (std::uint32_t d = 0; d < set.dats().size(); ++d) {
+                Json one;
+                one["dat"] = dat::DatName(set.dats()[d]);
+                one["source"] = set.dats()[d].source;
+                one["games"] = set.dats()[d].games.size();
+                one["missing"] = Json::array();
+                for (const auto g : dat::MissingGamesOf(check.missing, d)) {
+                    one["missing"].push_back(set.dats()[d].games[g].name);
+                }
+                out["dats"].push_back(std::move(one));
+            }
         }
         rep.Line(out.dump(2, ' ', false, Json::error_handler_t::replace));
         return;
     }
-    for (const auto& ref : missing) {
-        rep.Line("missing " + Quoted(set->dats()[ref.dat].games[ref.game].name));
+    for (const auto& file : check.files) {
+        rep.Line(CheckLine(set, file));
     }
+    for (const auto& ref : check.missing) {
+        rep.Line("missing " + Quoted(gameName(ref)) + FromDat(set, ref.dat));
+    }
+    if (several) {
+        for (std::uint32_t d = 0; d < set.dats().size(); ++d) {
+            rep.Line("[" + dat::DatName(set.dats()[d]) + "] " +
+                     PresentText(set.dats()[d].games.size(),
+                                 dat::MissingGamesOf(check.missing, d).size()));
+        }
+    }
+    const std::size_t total = check.files.size();
     std::string summary = std::to_string(total) + (total == 1 ? " file: " : " files: ");
     const dat::FileStatus order[] = {dat::FileStatus::Matched, dat::FileStatus::Misnamed,
                                      dat::FileStatus::Headered, dat::FileStatus::BadDump,
@@ -337,9 +297,7 @@ void RunCheck(const DatCommands::State& s, Reporter& rep) {
         summary += std::to_string(counts[status]) + " " + std::string(dat::StatusName(status)) +
                    (status == dat::FileStatus::Unknown ? "; " : ", ");
     }
-    const std::size_t games = set->gameCount();
-    summary += std::to_string(games - missing.size()) + " of " + std::to_string(games) +
-               " games present, " + std::to_string(missing.size()) + " missing";
+    summary += PresentText(set.gameCount(), check.missing.size());
     rep.Line(summary);
 }
 
@@ -378,24 +336,26 @@ class PretendFolder {
 };
 
 void RunRenameFiles(const DatCommands::State& s, Reporter& rep) {
-    std::vector<PlannedRename> planned;
-    const auto set = MatchFiles(s, {}, rep, [&](const dat::DatSet& dats, const MatchedItem& item) {
-        const auto status = item.match.status;
-        if (status != dat::FileStatus::Misnamed && status != dat::FileStatus::Headered) {
-            return;
-        }
-        const std::string& datName = dats.rom(*item.match.rom).name;
-        if (item.path.empty()) {
-            rep.Notice(item.display,
-                       std::string(dat::StatusName(status)) + " inside an archive; not renamed");
-            return;
-        }
-        if (datName != item.name && dat::IsPlainFileName(datName)) {
-            planned.push_back({item.path, item.path.parent_path() / datName});
-        }
-    });
-    if (!set) {
+    auto loaded = LoadSet(s, rep);
+    if (!loaded) {
         return;
+    }
+    const auto check = Check(s, *loaded, {}, rep);
+    std::vector<PlannedRename> planned;
+    for (const auto& file : check.files) {
+        const auto status = file.match.status;
+        if (status != dat::FileStatus::Misnamed && status != dat::FileStatus::Headered) {
+            continue;
+        }
+        const std::string& datName = loaded->set.rom(*file.match.rom).name;
+        if (file.path.empty()) {
+            rep.Notice(file.display,
+                       std::string(dat::StatusName(status)) + " inside an archive; not renamed");
+            continue;
+        }
+        if (datName != file.name && dat::IsPlainFileName(datName)) {
+            planned.push_back({file.path, file.path.parent_path() / datName});
+        }
     }
     // A name may be freed by a later rename of the batch (one file's new name
     // is another's old one), so clashes are tried again while any rename goes
@@ -437,34 +397,61 @@ void RunRenameFiles(const DatCommands::State& s, Reporter& rep) {
 
 // ---- dat missing ---------------------------------------------------------------
 
+std::string GamesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " missing game" : " missing games");
+}
+
+// One DAT of missing games written to `path`; `replace` allows replacing a
+// file that differs (the output named by -o), else only a new file is made.
+void WriteMissing(const dat::Datafile& dat, const std::vector<std::uint32_t>& games,
+                  const fs::path& path, bool replace, Reporter& rep) {
+    auto content = dat::WriteGamesAsXml(dat, games);
+    if (!content) {
+        rep.Fail(path, "not written: " + Describe(content.error()), kExitFailure);
+        return;
+    }
+    auto written =
+        replace ? dat::WriteWholeFile(path, *content) : dat::WriteNewFile(path, *content);
+    if (!written) {
+        rep.Fail(path, Describe(written.error()), kExitFailure);
+        return;
+    }
+    rep.Line(ShowPath(path) + ": " + GamesText(games.size()) +
+             (*written ? " written" : ", unchanged (not written)"));
+}
+
 void RunMissing(const DatCommands::State& s, Reporter& rep) {
     const fs::path output(s.output);
-    const auto set = MatchFiles(s, {output}, rep, [](const dat::DatSet&, const MatchedItem&) {});
-    if (!set) {
+    auto loaded = LoadSet(s, rep);
+    if (!loaded) {
         return;
     }
-    std::vector<dat::GameSelection> selections;
-    for (const auto& path : DatPaths(s)) {
-        selections.push_back({path, {}});
+    const auto& dats = loaded->set.dats();
+    std::error_code ec;
+    const bool intoFolder = dats.size() > 1 || fs::is_directory(output, ec);
+    std::vector<fs::path> outputs;
+    if (!intoFolder) {
+        outputs.push_back(output);
+    } else {
+        for (const auto& name : dat::MissingDatFileNames(dats)) {
+            outputs.push_back(output / name);
+        }
     }
-    const auto missing = set->Missing();
-    for (const auto& ref : missing) {
-        selections[ref.dat].ordinals.push_back(set->dats()[ref.dat].games[ref.game].ordinal);
+    const auto check = Check(s, *loaded, outputs, rep);
+    if (intoFolder) {
+        // Made only once the DATs are known to be usable.
+        fs::create_directories(output, ec);
+        if (!fs::is_directory(output, ec)) {
+            rep.Fail(output,
+                     "is not a directory (" + std::to_string(dats.size()) +
+                         " DATs give one DAT of missing games each)",
+                     kExitFailure);
+            return;
+        }
     }
-    auto content = dat::WriteDatSubset(selections);
-    if (!content) {
-        rep.Fail(output, "not written: " + Describe(content.problem()), kExitFailure);
-        return;
+    for (std::uint32_t d = 0; d < dats.size(); ++d) {
+        WriteMissing(dats[d], dat::MissingGamesOf(check.missing, d), outputs[d], !intoFolder, rep);
     }
-    auto written = dat::WriteWholeFile(output, *content);
-    if (!written) {
-        rep.Fail(output, Describe(written.problem()), kExitFailure);
-        return;
-    }
-    const std::string games =
-        std::to_string(missing.size()) + (missing.size() == 1 ? " missing game" : " missing games");
-    rep.Line(ShowPath(output) + ": " + games +
-             (*written ? " written" : ", unchanged (not written)"));
 }
 
 }  // namespace
@@ -489,10 +476,20 @@ DatCommands::DatCommands(CLI::App& app) : s_(std::make_unique<State>()) {
         "missing: 0, or 2 when a DAT or a file could not be read, a name was taken or a write "
         "failed. Missing games never change the status.");
     auto addCommon = [&](CLI::App* command) {
-        command->add_option("--dat", s.dats, "DAT file (XML, or a zip holding one); repeatable")
+        command
+            ->add_option("--dat", s.dats,
+                         "DAT file (Logiqx XML or clrmamepro), zip of DATs, or directory of "
+                         "DATs; repeatable")
             ->required()
             ->allow_extra_args(false);
-        command->add_flag("-r,--recursive", s.recursive, "A directory stands for its whole tree");
+        command
+            ->add_option("--system", s.system,
+                         "Which DATs of a pack or directory to use: auto (Game Boy and Game Boy "
+                         "Color), gb, gbc or all")
+            ->check(CLI::IsMember({"auto", "gb", "gbc", "all"}))
+            ->capture_default_str();
+        command->add_flag("-r,--recursive", s.recursive,
+                          "A directory (of files or of DATs) stands for its whole tree");
     };
     s.check = dat->add_subcommand("check", "Give each file its status against the DATs");
     addCommon(s.check);
@@ -507,7 +504,10 @@ DatCommands::DatCommands(CLI::App& app) : s_(std::make_unique<State>()) {
 
     s.missing = dat->add_subcommand("missing", "Write a DAT of the games that no file matched");
     addCommon(s.missing);
-    s.missing->add_option("-o,--output", s.output, "The DAT to write")->required();
+    s.missing
+        ->add_option("-o,--output", s.output,
+                     "The DAT to write; with several DATs, the directory for one DAT each")
+        ->required();
     s.missing->add_option("PATH", s.paths, "Files, zip archives or directories")->required();
 }
 

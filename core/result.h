@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cassert>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -45,27 +46,39 @@ enum class Error {
     PatchTooLargeForIps,       // making an IPS patch: the modified image is over 16 MiB
 };
 
-// A value or an error code; a tiny stand-in for std::expected (C++23).
-template <typename T>
+// A value or an error; a tiny stand-in for std::expected (C++23). The error
+// is one of the codes above unless a module gives its own type (the DAT
+// module's problems carry text and a line).
+template <typename T, typename E = Error>
 class Result {
   public:
-    Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-    Result(Error error) : state_(error) { assert(error != Error::None); }  // NOLINT
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {   // NOLINT
+        if constexpr (std::is_same_v<E, Error>) {
+            assert(std::get<1>(state_) != Error::None);
+        }
+    }
 
-    bool ok() const { return std::holds_alternative<T>(state_); }
+    bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
-    Error error() const { return ok() ? Error::None : std::get<Error>(state_); }
+    // The error; a default one (Error::None) when there is a value. A code
+    // is given by value, anything larger by reference (moved out of a
+    // temporary result, so that keeping it never dangles).
+    using ErrorView = std::conditional_t<std::is_trivially_copyable_v<E>, E, const E&>;
+    ErrorView error() const& { return ok() ? kNoError : std::get<1>(state_); }
+    E error() && { return ok() ? E{} : std::get<1>(std::move(state_)); }
 
-    T& value() & { return std::get<T>(state_); }
-    const T& value() const& { return std::get<T>(state_); }
-    T&& value() && { return std::get<T>(std::move(state_)); }
+    T& value() & { return std::get<0>(state_); }
+    const T& value() const& { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
   private:
-    std::variant<T, Error> state_;
+    static inline const E kNoError{};
+    std::variant<T, E> state_;
 };
 
 // For operations that return nothing but a code.

@@ -88,7 +88,7 @@ Archive& Archive::operator=(Archive&&) noexcept = default;
 Expected<Archive> Archive::Open(const std::filesystem::path& path) {
     auto file = OpenFile(path);  // the same refusals as for any file
     if (!file) {
-        return file.problem();
+        return file.error();
     }
     int code = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);

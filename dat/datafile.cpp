@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <limits>
 
+#include "dat/clrmamepro.h"
+#include "dat/dat_builder.h"
 #include "dat/xml_reader.h"
 
 namespace tarvik::dat {
@@ -17,215 +18,131 @@ bool IsGameElement(const char* name) {
     return std::strcmp(name, "game") == 0 || std::strcmp(name, "machine") == 0;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// The header field an element of <header> holds, or null.
+std::string* HeaderField(DatHeader& header, std::string_view element) {
+    if (element == "name") {
+        return &header.name;
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    if (element == "description") {
+        return &header.description;
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+    if (element == "version") {
+        return &header.version;
     }
-    return -1;
+    if (element == "author") {
+        return &header.author;
+    }
+    if (element == "homepage") {
+        return &header.homepage;
+    }
+    if (element == "url") {
+        return &header.url;
+    }
+    if (element == "comment") {
+        return &header.comment;
+    }
+    return nullptr;
 }
 
-template <std::size_t N>
-bool ParseHexBytes(std::string_view text, std::array<std::uint8_t, N>& out) {
-    if (text.size() != 2 * N) {
-        return false;
-    }
-    for (std::size_t i = 0; i < N; ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        out[i] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return true;
-}
-
-// Up to eight digits: some tools leave out leading zeros.
-bool ParseCrc(std::string_view text, std::uint32_t& out) {
-    if (text.empty() || text.size() > 8) {
-        return false;
-    }
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            return false;
-        }
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    out = value;
-    return true;
-}
-
-bool ParseSize(std::string_view text, std::uint64_t& out) {
-    if (text.empty()) {
-        return false;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
-    }
-    out = value;
-    return true;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
-
-class Loader : public XmlReader {
+class XmlLoader : public XmlReader {
   public:
-    Loader(Datafile& dat, const WarningSink& warn) : dat_(dat), warn_(warn) {}
+    XmlLoader(Datafile& dat, const WarningSink& warn, bool headerOnly)
+        : builder_(dat, warn), header_(dat.header), headerOnly_(headerOnly) {}
 
   private:
     void OnStart(const char* name, const char** attributes) override {
         if (depth_ == 1 && IsGameElement(name)) {
+            if (headerOnly_) {
+                return Finish();
+            }
             StartGame(attributes);
-        } else if (depth_ == 2 && inGame_ && std::strcmp(name, "rom") == 0) {
+        } else if (depth_ == 2 && builder_.inGame() && std::strcmp(name, "rom") == 0) {
             AddRom(attributes);
+        } else if (depth_ == 1 && std::strcmp(name, "header") == 0 && !headerSeen_) {
+            headerSeen_ = true;
+            inHeader_ = true;
+        } else if (depth_ == 2 && inHeader_) {
+            StartHeaderField(name, attributes);
         }
         ++depth_;
     }
 
     void OnEnd(const char* /*name*/) override {
         --depth_;
-        if (depth_ == 1 && inGame_) {
-            EndGame();
+        if (depth_ == 1 && builder_.inGame()) {
+            builder_.EndGame();
+        } else if (depth_ == 2 && field_ != nullptr) {
+            field_ = nullptr;
+            WantText(false);
+        } else if (depth_ == 1 && inHeader_) {
+            inHeader_ = false;
+            if (headerOnly_) {
+                Finish();
+            }
+        }
+    }
+
+    void OnText(std::string_view text) override {
+        if (field_ != nullptr) {
+            field_->append(text);
+        }
+    }
+
+    void StartHeaderField(const char* name, const char** attributes) {
+        if (std::strcmp(name, "clrmamepro") == 0) {
+            for (const char** a = attributes; a[0] != nullptr; a += 2) {
+                if (std::strcmp(a[0], "header") == 0) {
+                    header_.skipper = a[1];
+                }
+            }
+            return;
+        }
+        field_ = HeaderField(header_, name);
+        if (field_ != nullptr) {
+            field_->clear();
+            WantText(true);
         }
     }
 
     void StartGame(const char** attributes) {
-        inGame_ = true;
-        game_ = Game{};
-        game_.ordinal = ordinal_++;
-        game_.firstRom = static_cast<std::uint32_t>(dat_.roms.size());
-        gameLine_ = Line();
-        hasName_ = false;
-        romElements_ = 0;
+        builder_.StartGame(Line());
         for (const char** a = attributes; a[0] != nullptr; a += 2) {
-            if (std::strcmp(a[0], "name") == 0 && a[1][0] != '\0') {
-                game_.name = a[1];
-                hasName_ = true;
+            if (std::strcmp(a[0], "name") == 0) {
+                builder_.NameGame(a[1]);
             }
-        }
-    }
-
-    std::string GameText() const {
-        return hasName_ ? "game " + Quoted(game_.name) : std::string("a game without a name");
-    }
-
-    void Skip(std::string_view romName, const std::string& reason) {
-        std::string text = romName.empty() ? std::string("rom") : "rom " + Quoted(romName);
-        text += " of " + GameText() + " skipped: " + reason;
-        Warn(Problem{std::move(text), Line()});
-    }
-
-    void Warn(Problem problem) {
-        if (warn_) {
-            warn_(problem);
-        } else {
-            dat_.warnings.push_back(std::move(problem));
         }
     }
 
     void AddRom(const char** attributes) {
-        ++romElements_;
-        std::string_view name, size, crc, md5, sha1, status;
+        RomFields rom;
         for (const char** a = attributes; a[0] != nullptr; a += 2) {
             const std::string_view key = a[0];
             if (key == "name") {
-                name = a[1];
+                rom.name = a[1];
             } else if (key == "size") {
-                size = a[1];
+                rom.size = a[1];
             } else if (key == "crc") {
-                crc = a[1];
+                rom.crc = a[1];
             } else if (key == "md5") {
-                md5 = a[1];
+                rom.md5 = a[1];
             } else if (key == "sha1") {
-                sha1 = a[1];
+                rom.sha1 = a[1];
+            } else if (key == "sha256") {
+                rom.sha256 = a[1];
             } else if (key == "status") {
-                status = a[1];
+                rom.status = a[1];
             }
         }
-        if (status == "nodump") {
-            return;  // known not to exist: never matched, never missing
-        }
-        Rom rom;
-        std::array<std::uint8_t, 16> md5Bytes{};
-        if (name.empty()) {
-            return Skip(name, "no name");
-        }
-        if (!IsPlainFileName(name)) {
-            return Skip(name, "the name is not a plain file name (a path separator or \"..\")");
-        }
-        if (size.empty()) {
-            return Skip(name, "no size");
-        }
-        if (!ParseSize(size, rom.size)) {
-            return Skip(name, "size " + Quoted(size) + " is not a whole number");
-        }
-        if (!crc.empty() && !ParseCrc(crc, rom.crc32)) {
-            return Skip(name, "CRC32 " + Quoted(crc) + " is not 8 hexadecimal digits");
-        }
-        if (!md5.empty() && !ParseHexBytes(md5, md5Bytes)) {
-            return Skip(name, "MD5 " + Quoted(md5) + " is not 32 hexadecimal digits");
-        }
-        if (!sha1.empty() && !ParseHexBytes(sha1, rom.sha1)) {
-            return Skip(name, "SHA-1 " + Quoted(sha1) + " is not 40 hexadecimal digits");
-        }
-        if (crc.empty() && sha1.empty()) {
-            return Skip(name, md5.empty() ? "no hash" : "no SHA-1 or CRC32 to match by");
-        }
-        rom.name = name;
-        rom.hasCrc32 = !crc.empty();
-        rom.hasSha1 = !sha1.empty();
-        rom.status = status == "baddump" ? RomStatus::BadDump : RomStatus::Good;
-        rom.game = static_cast<std::uint32_t>(dat_.games.size());
-        dat_.roms.push_back(std::move(rom));
+        builder_.AddRom(rom, Line());
     }
 
-    void EndGame() {
-        inGame_ = false;
-        game_.romCount = static_cast<std::uint32_t>(dat_.roms.size()) - game_.firstRom;
-        if (!hasName_) {
-            dat_.roms.resize(game_.firstRom);
-            Warn(Problem{"a game without a name skipped", gameLine_});
-            return;
-        }
-        if (game_.romCount == 0) {
-            if (romElements_ == 0) {
-                Warn(Problem{GameText() + " skipped: it lists no rom", gameLine_});
-            }
-            return;  // its roms were skipped (with a warning) or are known not to exist
-        }
-        dat_.games.push_back(std::move(game_));
-    }
-
-    Datafile& dat_;
-    const WarningSink& warn_;
+    DatBuilder builder_;
+    DatHeader& header_;
+    bool headerOnly_;
     int depth_ = 0;
-    bool inGame_ = false;
-    Game game_;
-    bool hasName_ = false;
-    std::uint64_t gameLine_ = 0;
-    std::uint32_t romElements_ = 0;
-    std::uint32_t ordinal_ = 0;
+    bool headerSeen_ = false;
+    bool inHeader_ = false;
+    std::string* field_ = nullptr;  // the header field whose text is being read
 };
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
@@ -237,31 +154,162 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
                       });
 }
 
+// The bytes looked at to tell the format, then the rest of the source.
+class PrefixedSource : public ByteSource {
+  public:
+    PrefixedSource(std::vector<std::uint8_t> prefix, ByteSource& rest)
+        : prefix_(std::move(prefix)), rest_(rest) {}
+    Expected<std::size_t> Read(std::span<std::uint8_t> into) override {
+        if (position_ < prefix_.size()) {
+            const std::size_t n = std::min(into.size(), prefix_.size() - position_);
+            std::copy_n(prefix_.begin() + static_cast<std::ptrdiff_t>(position_), n, into.begin());
+            position_ += n;
+            return n;
+        }
+        return rest_.Read(into);
+    }
+    std::uint64_t length() const override { return rest_.length(); }
+
+  private:
+    std::vector<std::uint8_t> prefix_;
+    std::size_t position_ = 0;
+    ByteSource& rest_;
+};
+
+// How much of a file is looked at to tell its format: a DAT starts with its
+// first element or block long before this.
+constexpr std::size_t kSniffLimit = 64 * 1024;
+
+bool IsSpace(std::uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool IsWordByte(std::uint8_t c) {
+    return std::isalnum(c) != 0 || c == '_';
+}
+
+enum class Verdict { Xml, ClrMamePro, Neither, NeedMore };
+
+Verdict Judge(std::span<const std::uint8_t> bytes, bool complete) {
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) { return bytes[k]; };
+    // UTF-16 is only ever XML.
+    if (bytes.size() >= 2 &&
+        ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        return Verdict::Xml;
+    }
+    if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        i = 3;
+    }
+    while (i < bytes.size() && IsSpace(at(i))) {
+        ++i;
+    }
+    if (i == bytes.size()) {
+        return complete ? Verdict::Neither : Verdict::NeedMore;
+    }
+    if (at(i) == '<' || (at(i) == 0 && i + 1 < bytes.size() && at(i + 1) == '<')) {
+        return Verdict::Xml;
+    }
+    if (!IsWordByte(at(i))) {
+        return Verdict::Neither;
+    }
+    while (i < bytes.size() && IsWordByte(at(i))) {
+        ++i;
+    }
+    while (i < bytes.size() && IsSpace(at(i))) {
+        ++i;
+    }
+    if (i == bytes.size()) {
+        return complete ? Verdict::Neither : Verdict::NeedMore;
+    }
+    return at(i) == '(' ? Verdict::ClrMamePro : Verdict::Neither;
+}
+
+struct Sniffed {
+    DatFormat format;
+    std::unique_ptr<PrefixedSource> source;
+};
+
+Expected<Sniffed> Sniff(ByteSource& bytes) {
+    std::vector<std::uint8_t> prefix;
+    auto format = SniffDatFormat(bytes, prefix);
+    if (!format) {
+        return std::move(format).error();
+    }
+    return Sniffed{*format, std::make_unique<PrefixedSource>(std::move(prefix), bytes)};
+}
+
+Expected<Datafile> Parse(ByteSource& bytes, std::string sourceName, const WarningSink& warn,
+                         bool headerOnly) {
+    auto sniffed = Sniff(bytes);
+    if (!sniffed) {
+        return std::move(sniffed).error();
+    }
+    Datafile dat;
+    dat.source = std::move(sourceName);
+    dat.format = sniffed->format;
+    Expected<Done> parsed = Done{};
+    if (dat.format == DatFormat::LogiqxXml) {
+        XmlLoader loader(dat, warn, headerOnly);
+        parsed = loader.Run(*sniffed->source);
+    } else {
+        parsed = LoadClrMamePro(*sniffed->source, dat, warn, headerOnly);
+    }
+    if (!parsed) {
+        return std::move(parsed).error();
+    }
+    if (dat.games.empty() && !headerOnly) {
+        return Problem{"holds no usable game"};
+    }
+    return dat;
+}
+
 }  // namespace
+
+const std::string& DatName(const Datafile& dat) {
+    return dat.header.name.empty() ? dat.source : dat.header.name;
+}
 
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos;
 }
 
-Expected<DatStream> OpenDat(const fs::path& path) {
-    DatStream stream;
-    stream.name = path.string();
-    if (!IsZipName(path)) {
-        auto file = OpenFile(path);
-        if (!file) {
-            return file.problem();
+Expected<DatFormat> SniffDatFormat(ByteSource& source, std::vector<std::uint8_t>& prefix) {
+    prefix.clear();
+    for (;;) {
+        const std::size_t had = prefix.size();
+        prefix.resize(had + 4096);
+        auto n = source.Read(std::span<std::uint8_t>(prefix).subspan(had));
+        if (!n) {
+            return std::move(n).error();
         }
-        stream.bytes = std::move(*file);
-        return stream;
+        prefix.resize(had + *n);
+        const bool complete = *n == 0 || prefix.size() >= kSniffLimit;
+        switch (Judge(prefix, complete)) {
+            case Verdict::Xml:
+                return DatFormat::LogiqxXml;
+            case Verdict::ClrMamePro:
+                return DatFormat::ClrMamePro;
+            case Verdict::Neither:
+                return Problem{std::string(kNotADat)};
+            case Verdict::NeedMore:
+                break;
+        }
+    }
+}
+
+Expected<DatStream> OpenDat(const fs::path& path) {
+    if (!IsZipName(path)) {
+        return OpenDat(DatLocation{path, {}});
     }
     auto archive = Archive::Open(path);
     if (!archive) {
-        return archive.problem();
+        return std::move(archive).error();
     }
     std::vector<const Archive::Member*> dats;
     for (const auto& member : archive->members()) {
-        if (EndsWithNoCase(member.name, ".dat") || EndsWithNoCase(member.name, ".xml")) {
+        if (IsDatMemberName(member.name)) {
             dats.push_back(&member);
         }
     }
@@ -273,43 +321,71 @@ Expected<DatStream> OpenDat(const fs::path& path) {
                                     : "the archive holds " + std::to_string(dats.size()) +
                                           " DAT files; give one at a time"};
     }
-    const Archive::Member member = *dats.front();
-    stream.archive = std::move(*archive);
-    auto bytes = stream.archive->OpenMember(member);
-    if (!bytes) {
-        return Problem{member.name + ": " + bytes.problem().text};
+    return OpenDat(DatLocation{path, dats.front()->name});
+}
+
+Expected<DatStream> OpenDat(const DatLocation& location) {
+    DatStream stream;
+    stream.name = location.path.string();
+    stream.location = location;
+    if (location.member.empty()) {
+        auto file = OpenFile(location.path);
+        if (!file) {
+            return std::move(file).error();
+        }
+        stream.bytes = std::move(*file);
+        return stream;
     }
-    stream.name += "/" + member.name;
+    auto archive = Archive::Open(location.path);
+    if (!archive) {
+        return std::move(archive).error();
+    }
+    const auto& members = archive->members();
+    const auto member = std::find_if(members.begin(), members.end(),
+                                     [&](const auto& m) { return m.name == location.member; });
+    if (member == members.end()) {
+        return Problem{location.member + ": no such member in the archive"};
+    }
+    const Archive::Member chosen = *member;
+    stream.archive = std::move(*archive);
+    auto bytes = stream.archive->OpenMember(chosen);
+    if (!bytes) {
+        return Problem{chosen.name + ": " + bytes.error().text};
+    }
+    stream.name += "/" + chosen.name;
     stream.bytes = std::move(*bytes);
     return stream;
 }
 
-Expected<Datafile> ParseDat(ByteSource& xml, std::string sourceName, const WarningSink& warn) {
-    Datafile dat;
-    dat.source = std::move(sourceName);
-    Loader loader(dat, warn);
-    if (auto parsed = loader.Run(xml); !parsed) {
-        return parsed.problem();
-    }
-    if (dat.games.empty()) {
-        return Problem{"holds no usable game"};
-    }
-    return dat;
+bool IsDatMemberName(std::string_view name) {
+    return EndsWithNoCase(name, ".dat") || EndsWithNoCase(name, ".xml");
 }
 
-Expected<Datafile> ParseDatText(std::string_view xml, std::string sourceName,
+Expected<Datafile> ParseDat(ByteSource& bytes, std::string sourceName, const WarningSink& warn) {
+    return Parse(bytes, std::move(sourceName), warn, false);
+}
+
+Expected<Datafile> ParseDatHeader(ByteSource& bytes, std::string sourceName) {
+    return Parse(bytes, std::move(sourceName), nullptr, true);
+}
+
+Expected<Datafile> ParseDatText(std::string_view text, std::string sourceName,
                                 const WarningSink& warn) {
     MemorySource source(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()));
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return ParseDat(source, std::move(sourceName), warn);
 }
 
 Expected<Datafile> LoadDat(const fs::path& path, const WarningSink& warn) {
     auto stream = OpenDat(path);
     if (!stream) {
-        return stream.problem();
+        return std::move(stream).error();
     }
-    return ParseDat(*stream->bytes, stream->name, warn);
+    auto dat = ParseDat(*stream->bytes, stream->name, warn);
+    if (dat) {
+        dat->location = stream->location;
+    }
+    return dat;
 }
 
 }  // namespace tarvik::dat

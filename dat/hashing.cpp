@@ -41,7 +41,7 @@ Expected<Done> HashBlocks(ByteSource& source, std::uint64_t length, Hasher& imag
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlock));
         const std::span<std::uint8_t> block(buffer.data(), n);
         if (auto read = ReadExactly(source, block); !read) {
-            return read.problem();
+            return read.error();
         }
         Feed(image, whole, block, Share::All);
         length -= n;
@@ -58,7 +58,7 @@ Expected<Done> HashSplit(ByteSource& source, std::uint64_t length, Hasher& image
     thread_local std::vector<std::uint8_t> buffer;
     buffer.resize(static_cast<std::size_t>(length));
     if (auto read = ReadExactly(source, buffer); !read) {
-        return read.problem();
+        return read.error();
     }
     const ByteSpan all(buffer);
     auto md5 = [&] { Feed(image, whole, all, Share::Md5Only); };
@@ -80,13 +80,13 @@ Expected<Done> HashSplit(ByteSource& source, std::uint64_t length, Hasher& image
 Expected<ImageDigests> Finish(Hasher& image, std::optional<Hasher>& whole) {
     auto imageDigests = image.Finish();
     if (!imageDigests) {
-        return imageDigests.problem();
+        return imageDigests.error();
     }
     ImageDigests result{*imageDigests, std::nullopt};
     if (whole) {
         auto wholeDigests = whole->Finish();
         if (!wholeDigests) {
-            return wholeDigests.problem();
+            return wholeDigests.error();
         }
         result.whole = *wholeDigests;
     }
@@ -109,7 +109,7 @@ Expected<ImageDigests> HashImage(ByteSource& source, unsigned kinds, bool split)
         whole.emplace(kinds);
         std::array<std::uint8_t, core::kCopierHeaderSize> header{};
         if (auto read = ReadExactly(source, header); !read) {
-            return read.problem();
+            return read.error();
         }
         whole->Update(header);
         length -= header.size();
@@ -119,10 +119,10 @@ Expected<ImageDigests> HashImage(ByteSource& source, unsigned kinds, bool split)
     auto hashed = worthSplitting ? HashSplit(source, length, image, whole)
                                  : HashBlocks(source, length, image, whole);
     if (!hashed) {
-        return hashed.problem();
+        return hashed.error();
     }
     if (auto end = ExpectEnd(source); !end) {
-        return end.problem();
+        return end.error();
     }
     return Finish(image, whole);
 }
@@ -133,7 +133,7 @@ PathDigests HashPath(const fs::path& path, unsigned kinds, bool split) {
     if (!IsZipName(path)) {
         auto source = OpenFile(path);
         if (!source) {
-            result.problem = source.problem();
+            result.problem = source.error();
             return result;
         }
         result.items.push_back(
@@ -142,7 +142,7 @@ PathDigests HashPath(const fs::path& path, unsigned kinds, bool split) {
     }
     auto archive = Archive::Open(path);
     if (!archive) {
-        result.problem = archive.problem();
+        result.problem = archive.error();
         return result;
     }
     for (const auto& member : archive->members()) {
@@ -151,7 +151,7 @@ PathDigests HashPath(const fs::path& path, unsigned kinds, bool split) {
         auto source = archive->OpenMember(member);
         result.items.push_back(Item(
             display + "/" + member.name, std::move(name), true,
-            source ? HashImage(**source, kinds, split) : Expected<ImageDigests>(source.problem())));
+            source ? HashImage(**source, kinds, split) : Expected<ImageDigests>(source.error())));
     }
     return result;
 }

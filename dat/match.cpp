@@ -134,6 +134,10 @@ std::vector<DatSet::GameRef> DatSet::Missing() const {
     return missing;
 }
 
+void DatSet::ForgetMatches() {
+    std::fill(found_.begin(), found_.end(), false);
+}
+
 std::size_t DatSet::gameCount() const {
     std::size_t count = 0;
     for (const auto& dat : dats_) {

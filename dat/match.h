@@ -55,6 +55,8 @@ class DatSet {
         std::uint32_t game = 0;
     };
     std::vector<GameRef> Missing() const;
+    // Forgets every match, for a new check of the same DATs.
+    void ForgetMatches();
     std::size_t gameCount() const;
 
   private:

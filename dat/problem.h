@@ -3,11 +3,10 @@
 // values; nothing is thrown out of this module.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "core/result.h"
 
 namespace tarvik::dat {
 
@@ -18,26 +17,7 @@ struct Problem {
 
 // A value or a Problem.
 template <typename T>
-class Expected {
-  public:
-    Expected(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-    Expected(Problem problem) : state_(std::move(problem)) {}  // NOLINT
-
-    bool ok() const { return std::holds_alternative<T>(state_); }
-    explicit operator bool() const { return ok(); }
-    const Problem& problem() const { return std::get<Problem>(state_); }
-
-    T& value() & { return std::get<T>(state_); }
-    const T& value() const& { return std::get<T>(state_); }
-    T&& value() && { return std::get<T>(std::move(state_)); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-
-  private:
-    std::variant<T, Problem> state_;
-};
+using Expected = core::Result<T, Problem>;
 
 // For operations that give nothing back but may fail.
 struct Done {};

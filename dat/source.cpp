@@ -90,7 +90,7 @@ Expected<Done> ReadExactly(ByteSource& source, std::span<std::uint8_t> into) {
     while (done < into.size()) {
         auto n = source.Read(into.subspan(done));
         if (!n) {
-            return n.problem();
+            return n.error();
         }
         if (*n == 0) {
             return Problem{"ended before its stated length (changed while being read?)"};
@@ -104,7 +104,7 @@ Expected<Done> ExpectEnd(ByteSource& source) {
     std::uint8_t probe = 0;
     auto n = source.Read(std::span<std::uint8_t>(&probe, 1));
     if (!n) {
-        return n.problem();
+        return n.error();
     }
     if (*n != 0) {
         return Problem{"holds more than its stated length (changed while being read?)"};

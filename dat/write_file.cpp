@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -48,12 +49,12 @@ Expected<bool> ReplaceExisting(const fs::path& path, std::string_view content) {
     }
 }
 
-}  // namespace
-
-Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
+// Writes a new file through the core's staged file, never over a file:
+// nullopt when the name was taken (before or meanwhile).
+std::optional<Expected<bool>> CreateNew(const fs::path& path, std::string_view content) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        return ReplaceExisting(path, content);
+        return std::nullopt;
     }
     core::StagedFile staged;
     if (staged.Begin(path, 0666) != core::Error::None) {
@@ -64,9 +65,9 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
     }
     switch (staged.CommitNew()) {
         case core::Error::None:
-            return true;
+            return Expected<bool>{true};
         case core::Error::FileExists:
-            return ReplaceExisting(path, content);  // made meanwhile: replace it as a whole
+            return std::nullopt;  // made meanwhile
         case core::Error::WriteFailed:
             return Problem{"the file could not be written (" + ErrnoText(staged.systemError()) +
                            ")"};
@@ -74,6 +75,30 @@ Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
             return Problem{"the file could not be created (" + ErrnoText(staged.systemError()) +
                            ")"};
     }
+}
+
+}  // namespace
+
+Expected<bool> WriteWholeFile(const fs::path& path, std::string_view content) {
+    if (auto created = CreateNew(path, content)) {
+        return std::move(*created);
+    }
+    return ReplaceExisting(path, content);
+}
+
+Expected<bool> WriteNewFile(const fs::path& path, std::string_view content) {
+    if (auto created = CreateNew(path, content)) {
+        return std::move(*created);
+    }
+    // A regular file longer than the content is refused by the read, and differs anyway.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto current = core::ReadAll(path, content.size());
+        if (current && std::ranges::equal(*current, Bytes(content))) {
+            return false;
+        }
+    }
+    return Problem{"already exists; not replaced"};
 }
 
 }  // namespace tarvik::dat

@@ -16,4 +16,9 @@ namespace tarvik::dat {
 // and where the file system makes unnamed files also after a crash, the folder is as it was.
 Expected<bool> WriteWholeFile(const std::filesystem::path& path, std::string_view content);
 
+// Writes `content` to `path` as a new file in the same way, never over an
+// existing one: a file there that already holds exactly this content is left
+// as it is (the result is false); any other is a problem.
+Expected<bool> WriteNewFile(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace tarvik::dat

@@ -2,13 +2,21 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace tarvik::dat {
 
 namespace {
 
 constexpr int kChunk = 256 * 1024;
+
+// The parser holds a tag whole until it ends (and reads it again with each
+// block), so a tag that never ends would be held whole; no DAT runs this far
+// without a '<'.
+constexpr std::uint64_t kMaxWithoutTag = 4ull << 20;
 
 XML_Parser P(void* parser) {
     return static_cast<XML_Parser>(parser);
@@ -87,9 +95,7 @@ XmlReader::XmlReader(bool wantsText) : parser_(XML_ParserCreate(nullptr)) {
     XML_Parser p = P(parser_);
     XML_SetUserData(p, this);
     XML_SetElementHandler(p, Callbacks::Start, Callbacks::End);
-    if (wantsText) {
-        XML_SetCharacterDataHandler(p, Callbacks::Text);
-    }
+    WantText(wantsText);
     XML_SetStartDoctypeDeclHandler(p, Callbacks::Doctype);
     XML_SetEntityDeclHandler(p, Callbacks::EntityDeclared);
     XML_SetSkippedEntityHandler(p, Callbacks::EntitySkipped);
@@ -106,14 +112,28 @@ std::uint64_t XmlReader::Line() const {
 }
 
 void XmlReader::Stop(std::string text) {
-    if (!stopped_) {
+    if (!stopped_ && !finished_) {
         stopped_ = Problem{std::move(text), Line()};
         XML_StopParser(P(parser_), XML_FALSE);
     }
 }
 
+void XmlReader::Finish() {
+    if (!stopped_ && !finished_) {
+        finished_ = true;
+        XML_StopParser(P(parser_), XML_FALSE);
+    }
+}
+
+void XmlReader::WantText(bool wanted) {
+    XML_SetCharacterDataHandler(P(parser_), wanted ? Callbacks::Text : nullptr);
+}
+
 Expected<Done> XmlReader::Run(ByteSource& source) {
     XML_Parser p = P(parser_);
+    std::uint64_t lines = 0;       // line ends before this block
+    std::uint64_t tagLine = 1;     // the line of the last '<'
+    std::uint64_t withoutTag = 0;  // bytes since the last '<'
     for (;;) {
         void* buffer = XML_GetBuffer(p, kChunk);
         if (buffer == nullptr) {
@@ -122,13 +142,30 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
         auto n = source.Read(
             std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), std::size_t{kChunk}));
         if (!n) {
-            return n.problem();
+            return n.error();
         }
+        const char* bytes = static_cast<const char*>(buffer);
+        const auto* lastTag = static_cast<const char*>(::memrchr(bytes, '<', *n));
+        if (lastTag != nullptr) {
+            tagLine = lines + static_cast<std::uint64_t>(std::count(bytes, lastTag, '\n')) + 1;
+            withoutTag = static_cast<std::uint64_t>(bytes + *n - lastTag - 1);
+        } else {
+            withoutTag += *n;
+        }
+        if (withoutTag > kMaxWithoutTag) {
+            return Problem{"more than " + std::to_string(kMaxWithoutTag) +
+                               " bytes without a \"<\"; no DAT holds such a stretch",
+                           tagLine};
+        }
+        lines += static_cast<std::uint64_t>(std::count(bytes, bytes + *n, '\n'));
         const bool last = *n == 0;
         if (XML_ParseBuffer(p, static_cast<int>(*n), last ? XML_TRUE : XML_FALSE) !=
             XML_STATUS_OK) {
             if (stopped_) {
                 return *stopped_;
+            }
+            if (finished_) {
+                return Done{};
             }
             // The parser's own words, without its "not well-formed" where it has one.
             std::string_view why = XML_ErrorString(XML_GetErrorCode(p));
@@ -142,7 +179,7 @@ Expected<Done> XmlReader::Run(ByteSource& source) {
         if (stopped_) {
             return *stopped_;
         }
-        if (last) {
+        if (last || finished_) {
             return Done{};
         }
     }

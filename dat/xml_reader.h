@@ -40,11 +40,16 @@ class XmlReader {
     std::uint64_t Line() const;
     // Stops the parse; Run gives this problem at the current line.
     void Stop(std::string text);
+    // Stops the parse as done: the rest of the document is not wanted.
+    void Finish();
+    // Switches the calls of OnText on or off from here on.
+    void WantText(bool wanted);
 
   private:
     struct Callbacks;
     void* parser_;  // XML_Parser, kept out of this header
     std::optional<Problem> stopped_;
+    bool finished_ = false;
     bool doctypeSeen_ = false;
 };
 

@@ -1,6 +1,7 @@
 // DAT files of any shape: loading never reads out of bounds, what it keeps
 // obeys its rules (plain file names, a hash to match by, every game with a
-// rom), and a DAT written from all the kept games reads back to the same games.
+// rom), and an XML DAT written from all the kept games reads back to the same
+// games.
 #include <unistd.h>
 
 #include <cstdint>
@@ -70,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckRules(*dat);
+    if (dat->format != tarvik::dat::DatFormat::LogiqxXml) {
+        return 0;  // the clrmamepro reader's own target writes those back
+    }
 
     static const std::string path = [] {
         std::atexit(

@@ -69,6 +69,9 @@ tarvik-cli da|dat
 tarvik-cli dat |check missing rename
 tarvik-cli dat check --dat |game.gb patch.ips roms
 tarvik-cli dat check --dat gb.dat |game.gb patch.ips roms
+tarvik-cli dat check --system |all auto gb gbc
+tarvik-cli dat missing --system=g|gb gbc
+tarvik-cli dat rename --sys|--system
 tarvik-cli dat missing -o |game.gb patch.ips roms
 tarvik-cli hash |game.gb patch.ips roms
 tarvik-cli patch |apply create info

@@ -128,6 +128,67 @@ std::string MakeDat(const std::vector<DatGame>& games) {
     return xml + "</datafile>\n";
 }
 
+// The same games in the clrmamepro format, its bad dumps flagged as such;
+// with `windows`, a byte-order mark, CRLF line ends and tabs.
+std::string MakeClrMameProDat(const std::vector<DatGame>& games, bool windows = false,
+                              const std::string& name = "Test - Game Boy") {
+    std::string text = "clrmamepro (\n\tname \"" + name + "\"\n\tversion 1\n)\n\n";
+    for (const auto& game : games) {
+        text += "game (\n\tname \"" + game.name + "\"\n\tdescription \"" + game.name + "\"\n";
+        for (const auto& rom : game.roms) {
+            text += "\trom ( name \"" + rom.name + "\"";
+            if (rom.status == "nodump") {
+                text += " status nodump )\n";
+                continue;
+            }
+            const auto d = *dat::HashBytes(rom.bytes, dat::kAllDigests);
+            text += " size " + std::to_string(d.size) + " crc " + dat::Crc32Text(d.crc32) +
+                    " md5 " + dat::HexText(d.md5);
+            if (rom.sha1) {
+                text += " sha1 " + dat::HexText(d.sha1);
+            }
+            if (!rom.status.empty()) {
+                text += " flags " + rom.status;
+            }
+            text += " )\n";
+        }
+        text += ")\n";
+    }
+    if (!windows) {
+        return text;
+    }
+    std::string converted = "\xEF\xBB\xBF";
+    for (const char c : text) {
+        converted += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    return converted;
+}
+
+// An XML DAT of these games under another header name.
+std::string MakeNamedDat(const std::string& name, const std::vector<DatGame>& games) {
+    std::string xml = MakeDat(games);
+    const std::string old = "<name>Test - Game Boy</name>";
+    xml.replace(xml.find(old), old.size(), "<name>" + name + "</name>");
+    return xml;
+}
+
+Bytes AsBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// The names of the games of a DAT file.
+std::vector<std::string> DatGameNames(const fs::path& path) {
+    auto dat = dat::LoadDat(path);
+    EXPECT_TRUE(dat.ok()) << path << ": " << dat.error().text;
+    std::vector<std::string> names;
+    if (dat) {
+        for (const auto& game : dat->games) {
+            names.push_back(game.name);
+        }
+    }
+    return names;
+}
+
 class DatCli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -356,7 +417,7 @@ TEST_F(DatCli, DatsThatCannotBeUsedStopTheCheck) {
          "laughs.dat: line 3: declares the entity \"a\"; entities are never expanded, so the file "
          "is refused\n"},
         {"none.dat", "none.dat: no such file\n"},
-        {"a.gb", "a.gb: line 1: is not well-formed XML (invalid token)\n"},
+        {"a.gb", "a.gb: not a DAT file (neither Logiqx XML nor clrmamepro)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dat);
@@ -506,7 +567,7 @@ TEST_F(DatCli, MissingWritesADatOfTheGamesNoFileMatched) {
     EXPECT_EQ(run.out, "roms/missing.dat: 3 missing games written\n");
 
     auto back = dat::LoadDat(dir_ / "roms" / "missing.dat");
-    ASSERT_TRUE(back.ok()) << back.problem().text;
+    ASSERT_TRUE(back.ok()) << back.error().text;
     std::vector<std::string> names;
     for (const auto& game : back->games) {
         names.push_back(game.name);
@@ -551,6 +612,267 @@ TEST_F(DatCli, TheProgramItselfRunsTheCheck) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
               "./Bully (World).gb: matched \"Bully (World)\"");
+}
+
+// ---- the clrmamepro format, packs and folders of DATs ------------------------------
+
+TEST_F(DatCli, AClrMameProDatReportsExactlyWhatTheSameXmlDatDoes) {
+    WriteCollection();
+    WriteText(dir_ / "gb.xml", MakeDat(Games()));
+    auto run = [&](const std::string& dat) {
+        std::vector<std::string> reports;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"dat", "check", "--dat", dat, "roms"},
+              std::vector<std::string>{"dat", "check", "--json", "--dat", dat, "roms"},
+              std::vector<std::string>{"dat", "rename", "--dry-run", "--dat", dat, "roms"}}) {
+            const CliRun r = Run(args);
+            reports.push_back(std::to_string(r.status) + "\n" + r.out + r.err);
+        }
+        const CliRun missing = Run({"dat", "missing", "--dat", dat, "-o", "missing.dat", "roms"});
+        EXPECT_EQ(missing.status, 0) << missing.err;
+        EXPECT_EQ(missing.out, "missing.dat: 1 missing game written\n");
+        reports.push_back(::testing::PrintToString(DatGameNames(dir_ / "missing.dat")));
+        fs::remove(dir_ / "missing.dat");
+        return reports;
+    };
+    const auto expected = run("gb.xml");
+    EXPECT_NE(expected[0].find("roms/bad.gb: baddump \"Bad (World) [b]\""), std::string::npos);
+    EXPECT_EQ(expected[3], "{ \"Absent (World)\" }");
+    const std::string cmp = MakeClrMameProDat(Games());
+    struct Case {
+        std::string name;
+        std::string file;
+        Bytes content;
+    };
+    const Case cases[] = {
+        {"plain", "gb.dat", AsBytes(cmp)},
+        {"CRLF and a byte-order mark", "windows.dat", AsBytes(MakeClrMameProDat(Games(), true))},
+        {"zipped", "gb.zip", BuildZip({{"gb.dat", AsBytes(cmp)}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(dir_ / c.file, c.content);
+        EXPECT_EQ(run(c.file), expected);
+    }
+}
+
+TEST_F(DatCli, AMissingDatOfAClrMameProDatIsLogiqxXmlWithItsHeader) {
+    WriteText(dir_ / "gb.dat", MakeClrMameProDat(Games()));
+    Put(dir_ / "roms" / "Bully (World).gb", bully_);
+    const CliRun run = Run({"dat", "missing", "--dat", "gb.dat", "-o", "missing.dat", "roms"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string text = ReadText(dir_ / "missing.dat");
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE datafile", 0), 0u);
+    EXPECT_NE(text.find("<header>\n\t\t<name>Test - Game Boy</name>\n\t\t<version>1</version>\n"
+                        "\t</header>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<rom name=\"Bad (World) [b].gb\" size=\"32768\""), std::string::npos);
+    EXPECT_NE(text.find("status=\"baddump\"/>"), std::string::npos);
+    EXPECT_EQ(DatGameNames(dir_ / "missing.dat"),
+              (std::vector<std::string>{"Acid (World)", "Color Acid (World)", "Bad (World) [b]",
+                                        "Absent (World)"}));
+
+    // Into a folder, one DAT is named after its header.
+    fs::create_directory(dir_ / "out");
+    const CliRun folder = Run({"dat", "missing", "--dat", "gb.dat", "-o", "out", "roms"});
+    EXPECT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(folder.out, "out/Test - Game Boy.dat: 4 missing games written\n");
+    EXPECT_EQ(ReadText(dir_ / "out" / "Test - Game Boy.dat"), text);
+}
+
+class DatPackCli : public DatCli {
+  protected:
+    // A daily pack: a Game Boy DAT (clrmamepro), a Game Boy Color one (XML)
+    // and another system's, which happens to list the stray image.
+    void WritePack(const fs::path& path) {
+        Put(path, BuildZip({
+                      {"Nintendo - Game Boy (20240101-000000).dat",
+                       AsBytes(MakeClrMameProDat(
+                           {{"Bully (World)", {R("Bully (World).gb", bully_)}},
+                            {"Acid (World)", {R("Acid (World).gb", acid_)}},
+                            {"Absent (World)", {R("Absent (World).gb", Bytes(32768, 0x11))}}},
+                           false, "Nintendo - Game Boy"))},
+                      {"Nintendo - Game Boy Color (20240101-000000).dat",
+                       AsBytes(MakeNamedDat(
+                           "Nintendo - Game Boy Color",
+                           {{"Color Acid (World)", {R("Color Acid (World).gbc", color_)}}}))},
+                      {"Sega - Game Gear (20240101-000000).dat",
+                       AsBytes(MakeNamedDat("Sega - Game Gear",
+                                            {{"Stray (World)", {R("Stray (World).gg", stray_)}}}))},
+                  }));
+    }
+    void WriteImages() {
+        Put(dir_ / "roms" / "Bully (World).gb", bully_);
+        Put(dir_ / "roms" / "acid.gb", acid_);
+        Put(dir_ / "roms" / "Color Acid (World).gbc", color_);
+        Put(dir_ / "roms" / "stray.gb", stray_);
+    }
+};
+
+TEST_F(DatPackCli, APackIsCheckedAgainstItsGameBoyDats) {
+    WritePack(dir_ / "daily.zip");
+    WriteImages();
+    const CliRun run = Run({"dat", "check", "--dat", "daily.zip", "roms"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "daily.zip: --system auto uses 2 of its 3 DATs: \"Nintendo - Game Boy\", \"Nintendo "
+              "- Game Boy Color\"\n");
+    EXPECT_EQ(run.out,
+              "roms/Bully (World).gb: matched \"Bully (World)\" [Nintendo - Game Boy]\n"
+              "roms/Color Acid (World).gbc: matched \"Color Acid (World)\" [Nintendo - Game Boy "
+              "Color]\n"
+              "roms/acid.gb: misnamed \"Acid (World)\" [Nintendo - Game Boy], DAT name \"Acid "
+              "(World).gb\"\n"
+              "roms/stray.gb: unknown\n"
+              "missing \"Absent (World)\" [Nintendo - Game Boy]\n"
+              "[Nintendo - Game Boy] 2 of 3 games present, 1 missing\n"
+              "[Nintendo - Game Boy Color] 1 of 1 games present, 0 missing\n"
+              "4 files: 2 matched, 1 misnamed, 0 headered, 0 baddump, 1 unknown; 3 of 4 games "
+              "present, 1 missing\n");
+
+    const CliRun json = Run({"dat", "check", "--json", "--dat", "daily.zip", "roms"});
+    const Json j = Json::parse(json.out);
+    const Json acid = {{"path", "roms/acid.gb"},    {"status", "misnamed"},
+                       {"game", "Acid (World)"},    {"dat", "Nintendo - Game Boy"},
+                       {"rom", "Acid (World).gb"},  {"others", Json::array()},
+                       {"otherDats", Json::array()}};
+    EXPECT_EQ(j["files"][2], acid);
+    EXPECT_EQ(j["files"][3]["dat"], nullptr);
+    EXPECT_EQ(j["missing"], Json::array({"Absent (World)"}));
+    ASSERT_EQ(j["dats"].size(), 2u);
+    EXPECT_EQ(j["dats"][0]["dat"], "Nintendo - Game Boy");
+    EXPECT_EQ(j["dats"][0]["source"], "daily.zip/Nintendo - Game Boy (20240101-000000).dat");
+    EXPECT_EQ(j["dats"][0]["games"], 3);
+    EXPECT_EQ(j["dats"][0]["missing"], Json::array({"Absent (World)"}));
+    EXPECT_EQ(j["dats"][1]["missing"], Json::array());
+
+    // Every DAT of the pack, and one system alone.
+    const CliRun all = Run({"dat", "check", "--system", "all", "--dat", "daily.zip", "roms"});
+    EXPECT_EQ(all.err, "");
+    EXPECT_NE(all.out.find("roms/stray.gb: misnamed \"Stray (World)\" [Sega - Game Gear]"),
+              std::string::npos)
+        << all.out;
+    const CliRun gbc = Run({"dat", "check", "--system=gbc", "--dat", "daily.zip", "roms"});
+    EXPECT_EQ(gbc.err,
+              "daily.zip: --system gbc uses 1 of its 3 DATs: \"Nintendo - Game Boy Color\"\n");
+    EXPECT_NE(gbc.out.find("roms/Bully (World).gb: unknown\n"), std::string::npos);
+    EXPECT_EQ(gbc.out.find("["), std::string::npos);  // one DAT: no DAT names
+    const CliRun bad = Run({"dat", "check", "--system", "gba", "--dat", "daily.zip", "roms"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--system"), std::string::npos);
+}
+
+TEST_F(DatPackCli, MissingWritesOneDatPerSourceDatAndNeverReplacesAFile) {
+    WritePack(dir_ / "daily.zip");
+    WriteImages();
+    const CliRun run = Run({"dat", "missing", "--dat", "daily.zip", "-o", "missing", "roms"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "missing/Nintendo - Game Boy.dat: 1 missing game written\n"
+              "missing/Nintendo - Game Boy Color.dat: 0 missing games written\n");
+    EXPECT_EQ(DatGameNames(dir_ / "missing" / "Nintendo - Game Boy.dat"),
+              std::vector<std::string>{"Absent (World)"});
+    const std::string gbc = ReadText(dir_ / "missing" / "Nintendo - Game Boy Color.dat");
+    EXPECT_NE(gbc.find("<name>Nintendo - Game Boy Color</name>"), std::string::npos);
+
+    // Again into the same folder, which lies in the collection: the same
+    // content is left alone, and the written DATs are no images.
+    const CliRun again =
+        Run({"dat", "missing", "--dat", "daily.zip", "-o", "roms/missing", "-r", "roms"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const CliRun same =
+        Run({"dat", "missing", "--dat", "daily.zip", "-o", "roms/missing", "-r", "roms"});
+    EXPECT_EQ(same.out,
+              "roms/missing/Nintendo - Game Boy.dat: 1 missing game, unchanged (not written)\n"
+              "roms/missing/Nintendo - Game Boy Color.dat: 0 missing games, unchanged (not "
+              "written)\n");
+
+    // A file of another content under the name is kept as it is.
+    WriteText(dir_ / "missing" / "Nintendo - Game Boy.dat", "mine");
+    fs::remove(dir_ / "roms" / "acid.gb");
+    const CliRun kept = Run({"dat", "missing", "--dat", "daily.zip", "-o", "missing", "roms"});
+    EXPECT_EQ(kept.status, 2);
+    const std::string notice =
+        "daily.zip: --system auto uses 2 of its 3 DATs: \"Nintendo - Game Boy\", \"Nintendo - "
+        "Game Boy Color\"\n";
+    EXPECT_EQ(kept.err, notice + "missing/Nintendo - Game Boy.dat: already exists; not replaced\n");
+    EXPECT_EQ(ReadText(dir_ / "missing" / "Nintendo - Game Boy.dat"), "mine");
+    EXPECT_EQ(kept.out,
+              "missing/Nintendo - Game Boy Color.dat: 0 missing games, unchanged (not "
+              "written)\n");
+
+    // Several DATs need a folder.
+    WriteText(dir_ / "file.dat", "mine");
+    const CliRun file = Run({"dat", "missing", "--dat", "daily.zip", "-o", "file.dat", "roms"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(
+        file.err,
+        notice + "file.dat: is not a directory (2 DATs give one DAT of missing games each)\n");
+    EXPECT_EQ(ReadText(dir_ / "file.dat"), "mine");
+}
+
+TEST_F(DatPackCli, AFolderOfDatsStandsForEveryDatInIt) {
+    WriteImages();
+    fs::create_directories(dir_ / "roms" / "dats");
+    WriteText(dir_ / "roms" / "dats" / "gb.dat",
+              MakeClrMameProDat({{"Bully (World)", {R("Bully (World).gb", bully_)}}}, false,
+                                "Nintendo - Game Boy"));
+    WriteText(dir_ / "roms" / "dats" / "gbc.xml",
+              MakeNamedDat("Nintendo - Game Boy Color",
+                           {{"Color Acid (World)", {R("Color Acid (World).gbc", color_)}}}));
+    WriteText(
+        dir_ / "roms" / "dats" / "gg.dat",
+        MakeNamedDat("Sega - Game Gear", {{"Stray (World)", {R("Stray (World).gg", stray_)}}}));
+    const CliRun run = Run({"dat", "check", "--dat", "roms/dats", "-r", "roms"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "roms/dats: --system auto uses 2 of its 3 DATs: \"Nintendo - Game Boy\", "
+              "\"Nintendo - Game Boy Color\"\n");
+    // The DATs themselves are not files of the collection.
+    EXPECT_EQ(run.out,
+              "roms/Bully (World).gb: matched \"Bully (World)\" [Nintendo - Game Boy]\n"
+              "roms/Color Acid (World).gbc: matched \"Color Acid (World)\" [Nintendo - Game Boy "
+              "Color]\n"
+              "roms/acid.gb: unknown\n"
+              "roms/stray.gb: unknown\n"
+              "[Nintendo - Game Boy] 1 of 1 games present, 0 missing\n"
+              "[Nintendo - Game Boy Color] 1 of 1 games present, 0 missing\n"
+              "4 files: 2 matched, 0 misnamed, 0 headered, 0 baddump, 2 unknown; 2 of 2 games "
+              "present, 0 missing\n");
+}
+
+TEST_F(DatPackCli, PacksThatCannotBeUsedSayWhy) {
+    Put(dir_ / "a.gb", bully_);
+    Put(dir_ / "others.zip",
+        BuildZip(
+            {{"Sega - Game Gear.dat", AsBytes(MakeNamedDat("Sega - Game Gear", Games()))},
+             {"Atari - Lynx.dat", AsBytes(MakeClrMameProDat(Games(), false, "Atari - Lynx"))}}));
+    Put(dir_ / "broken.zip",
+        BuildZip({{"gb.dat", AsBytes(MakeClrMameProDat(Games()))},
+                  {"bad.dat", AsBytes("clrmamepro ( name \"Nintendo - Game Boy\" )\n\ngame (\n"
+                                      "\tname \"Never closed\n)\n")}}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--dat", "others.zip"},
+         "others.zip: no Game Boy or Game Boy Color DAT among its 2 DATs (--system auto; --system "
+         "all uses every one); it holds \"Sega - Game Gear\", \"Atari - Lynx\"\n"},
+        {{"--dat", "broken.zip", "--system", "all"},
+         "broken.zip/bad.dat: line 4: a quoted string is not closed on its line\n"},
+        {{"--dat", "dats"}, "dats: no such file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        std::vector<std::string> args = {"dat", "check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("a.gb");
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 }  // namespace

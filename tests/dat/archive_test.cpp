@@ -32,14 +32,14 @@ fs::path WriteZip(const TempDir& dir, const std::string& name, const Bytes& zip)
 Expected<Bytes> ReadMember(const Archive& archive, const Archive::Member& member) {
     auto source = archive.OpenMember(member);
     if (!source) {
-        return source.problem();
+        return source.error();
     }
     Bytes all;
     Bytes block(4096);
     for (;;) {
         auto n = (*source)->Read(block);
         if (!n) {
-            return n.problem();
+            return n.error();
         }
         if (*n == 0) {
             return all;
@@ -60,7 +60,7 @@ TEST(Archive, MembersStreamOutAsStored) {
     const auto path = WriteZip(dir, "set.zip",
                                test::BuildZip({{"a.gb", a, false}, {"sub/", {}}, {"sub/b.gb", b}}));
     auto archive = Archive::Open(path);
-    ASSERT_TRUE(archive.ok()) << archive.problem().text;
+    ASSERT_TRUE(archive.ok()) << archive.error().text;
     ASSERT_EQ(archive->members().size(), 2u);  // the folder entry is left out
     EXPECT_EQ(archive->members()[0].name, "a.gb");
     EXPECT_EQ(archive->members()[1].name, "sub/b.gb");
@@ -113,8 +113,8 @@ TEST(Archive, HostileMembersAreRefused) {
         } else {
             ASSERT_EQ(result.items.size(), 1u);
             ASSERT_FALSE(result.items[0].digests.ok());
-            EXPECT_NE(result.items[0].digests.problem().text.find(c.problem), std::string::npos)
-                << result.items[0].digests.problem().text;
+            EXPECT_NE(result.items[0].digests.error().text.find(c.problem), std::string::npos)
+                << result.items[0].digests.error().text;
         }
         EXPECT_EQ(EntriesIn(dir.path()), before);  // nothing extracted
     }
@@ -128,9 +128,9 @@ TEST(Archive, DamagedDataIsAProblem) {
     ASSERT_FALSE(result.problem);
     ASSERT_EQ(result.items.size(), 1u);
     ASSERT_FALSE(result.items[0].digests.ok());
-    EXPECT_NE(result.items[0].digests.problem().text.find("could not be read from the archive"),
+    EXPECT_NE(result.items[0].digests.error().text.find("could not be read from the archive"),
               std::string::npos)
-        << result.items[0].digests.problem().text;
+        << result.items[0].digests.error().text;
 }
 
 TEST(Archive, NotAZipIsAProblem) {

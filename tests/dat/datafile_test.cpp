@@ -49,7 +49,7 @@ TEST(LoadDat, KeepsGamesAndRomsInOrder) {
             "<machine name=\"Three\"><rom name=\"three.gb\" size=\"3\" crc=\"3\" "
             "status=\"verified\"/></machine>\n");
     auto dat = ParseDatText(xml, "test.dat");
-    ASSERT_TRUE(dat.ok()) << dat.problem().text;
+    ASSERT_TRUE(dat.ok()) << dat.error().text;
     EXPECT_TRUE(dat->warnings.empty());
     ASSERT_EQ(dat->games.size(), 3u);
     EXPECT_EQ(dat->games[0].name, "One");
@@ -114,7 +114,7 @@ TEST(LoadDat, UnusableEntriesAreSkippedWithTheirLine) {
         SCOPED_TRACE(c.game);
         const std::string good = GameXml("Good", "name=\"good.gb\" size=\"1\" crc=\"1\"");
         auto dat = ParseDatText(Dat(good + c.game), "test.dat");
-        ASSERT_TRUE(dat.ok()) << dat.problem().text;
+        ASSERT_TRUE(dat.ok()) << dat.error().text;
         ASSERT_EQ(dat->games.size(), 1u);
         EXPECT_EQ(dat->games[0].name, "Good");
         ASSERT_EQ(dat->warnings.size(), 1u);
@@ -138,7 +138,7 @@ TEST(LoadDat, WarningsGoToTheSinkAsTheyAreFound) {
     auto dat = ParseDatText(Dat(GameXml("NoSize", "name=\"a.gb\" crc=\"1\"")), "test.dat",
                             [&](const Problem& p) { seen.push_back(p); });
     ASSERT_FALSE(dat.ok());  // nothing usable left
-    EXPECT_EQ(dat.problem().text, "holds no usable game");
+    EXPECT_EQ(dat.error().text, "holds no usable game");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].line, 3u);
 }
@@ -152,11 +152,15 @@ TEST(LoadDat, RefusedFilesNameTheLine) {
     };
     const std::string game = GameXml("G", "name=\"g.gb\" size=\"1\" crc=\"1\"");
     const Case cases[] = {
-        {"empty", "", "is not well-formed XML (no element found)", 1},
+        {"empty", "", std::string(kNotADat), 0},
+        {"only a declaration", "<?xml version=\"1.0\"?>\n",
+         "is not well-formed XML (no element found)", 2},
         {"unclosed", "<datafile>\n" + game, "is not well-formed XML (no element found)", 3},
         {"mismatched", "<datafile>\n<game name=\"x\">\n</rom>\n</datafile>",
          "is not well-formed XML (mismatched tag)", 3},
-        {"garbage", "\n\nnot xml at all", "is not well-formed XML (syntax error)", 3},
+        {"garbage", "\n\nnot xml at all", std::string(kNotADat), 0},
+        {"unquoted attribute", "<datafile>\n\n<game name=x/></datafile>",
+         "is not well-formed XML (invalid token)", 3},
         {"no games", Dat("<header/>\n"), "holds no usable game", 0},
         {"billion laughs",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile [\n<!ENTITY a \"aaaaaaaaaa\">\n"
@@ -189,8 +193,8 @@ TEST(LoadDat, RefusedFilesNameTheLine) {
         SCOPED_TRACE(c.name);
         auto dat = ParseDatText(c.xml, "test.dat");
         ASSERT_FALSE(dat.ok());
-        EXPECT_EQ(dat.problem().text, c.text);
-        EXPECT_EQ(dat.problem().line, c.line);
+        EXPECT_EQ(dat.error().text, c.text);
+        EXPECT_EQ(dat.error().line, c.line);
     }
 }
 
@@ -200,7 +204,7 @@ TEST(LoadDat, PredefinedAndCharacterReferencesAreRead) {
         "<game name=\"Tom &amp; Jerry &#x263A; &quot;&lt;&gt;&apos;\">"
         "<rom name=\"t&amp;j.gb\" size=\"1\" crc=\"1\"/></game></datafile>";
     auto dat = ParseDatText(xml, "test.dat");
-    ASSERT_TRUE(dat.ok()) << dat.problem().text;
+    ASSERT_TRUE(dat.ok()) << dat.error().text;
     EXPECT_EQ(dat->games[0].name, "Tom & Jerry \u263A \"<>'");
     EXPECT_EQ(dat->roms[0].name, "t&j.gb");
 }
@@ -214,7 +218,7 @@ TEST(LoadDat, Utf16FilesAreRead) {
         utf16 += '\0';
     }
     auto dat = ParseDatText(utf16, "test.dat");
-    ASSERT_TRUE(dat.ok()) << dat.problem().text;
+    ASSERT_TRUE(dat.ok()) << dat.error().text;
     EXPECT_EQ(dat->roms[0].name, "g.gb");
 }
 
@@ -242,12 +246,12 @@ TEST(LoadDat, ZippedDatsAreReadInPlace) {
         WriteText(dir / c.name, std::string(zip.begin(), zip.end()));
         auto dat = LoadDat(dir / c.name);
         if (c.problem.empty()) {
-            ASSERT_TRUE(dat.ok()) << dat.problem().text;
+            ASSERT_TRUE(dat.ok()) << dat.error().text;
             EXPECT_EQ(dat->games.size(), 1u);
             EXPECT_EQ(dat->source.rfind((dir / c.name).string() + "/", 0), 0u) << dat->source;
         } else {
             ASSERT_FALSE(dat.ok());
-            EXPECT_EQ(dat.problem().text, c.problem);
+            EXPECT_EQ(dat.error().text, c.problem);
         }
     }
 }
@@ -256,10 +260,10 @@ TEST(LoadDat, AMissingOrUnreadableFileIsAProblem) {
     TempDir dir;
     auto missing = LoadDat(dir / "none.dat");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.problem().text, "no such file");
+    EXPECT_EQ(missing.error().text, "no such file");
     auto directory = LoadDat(dir.path());
     ASSERT_FALSE(directory.ok());
-    EXPECT_EQ(directory.problem().text, "is a directory");
+    EXPECT_EQ(directory.error().text, "is a directory");
 }
 
 // ---- writing chosen games ------------------------------------------------------
@@ -285,7 +289,7 @@ TEST(WriteDatSubset, ChosenGamesAndTheHeaderReadBackAsTheyWere) {
     WriteText(dir / "source.dat", source);
 
     auto written = WriteDatSubset({{dir / "source.dat", {1}}});
-    ASSERT_TRUE(written.ok()) << written.problem().text;
+    ASSERT_TRUE(written.ok()) << written.error().text;
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
@@ -303,7 +307,7 @@ TEST(WriteDatSubset, ChosenGamesAndTheHeaderReadBackAsTheyWere) {
     EXPECT_EQ(*written, expected);
 
     auto back = ParseDatText(*written, "written.dat");
-    ASSERT_TRUE(back.ok()) << back.problem().text;
+    ASSERT_TRUE(back.ok()) << back.error().text;
     ASSERT_EQ(back->games.size(), 1u);
     EXPECT_EQ(back->games[0].name, "Tom & Jerry \"<1>\"");
     EXPECT_EQ(back->roms[0].name, "tab\tname.gb");

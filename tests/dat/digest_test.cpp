@@ -81,7 +81,7 @@ TEST(HashImage, CopierHeaderByLengthOnOneThreadOrTwo) {
             const Bytes bytes = Noise(length, static_cast<std::uint32_t>(length));
             MemorySource source(bytes);
             auto digests = HashImage(source, kAllDigests, split);
-            ASSERT_TRUE(digests.ok()) << digests.problem().text;
+            ASSERT_TRUE(digests.ok()) << digests.error().text;
             const bool headered = length % 1024 == 512;
             ASSERT_EQ(digests->whole.has_value(), headered);
             if (headered) {
@@ -113,12 +113,12 @@ TEST(HashImage, ContentShorterOrLongerThanStatedIsAProblem) {
         LyingSource shorter(Noise(1u << 20, 1), 2u << 20);
         auto a = HashImage(shorter, kAllDigests, split);
         ASSERT_FALSE(a.ok());
-        EXPECT_NE(a.problem().text.find("ended before its stated length"), std::string::npos);
+        EXPECT_NE(a.error().text.find("ended before its stated length"), std::string::npos);
 
         LyingSource longer(Noise((2u << 20) + 1, 1), 2u << 20);
         auto b = HashImage(longer, kAllDigests, split);
         ASSERT_FALSE(b.ok());
-        EXPECT_NE(b.problem().text.find("more than its stated length"), std::string::npos);
+        EXPECT_NE(b.error().text.find("more than its stated length"), std::string::npos);
     }
 }
 

@@ -52,7 +52,7 @@ std::string Rom(const std::string& name, const Bytes& bytes, bool sha1, bool crc
 
 Datafile Load(const std::string& games) {
     auto dat = ParseDatText("<datafile>" + games + "</datafile>", "test.dat");
-    EXPECT_TRUE(dat.ok()) << dat.problem().text;
+    EXPECT_TRUE(dat.ok()) << dat.error().text;
     return std::move(dat.value());
 }
 

@@ -32,7 +32,7 @@ TEST(WriteWholeFile, CreatesReplacesOrLeavesAlone) {
     const mode_t mask = ::umask(022);
     auto created = WriteWholeFile(path, "one");
     ::umask(mask);
-    ASSERT_TRUE(created.ok()) << created.problem().text;
+    ASSERT_TRUE(created.ok()) << created.error().text;
     EXPECT_TRUE(*created);
     EXPECT_EQ(Read(path), "one");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
@@ -58,7 +58,7 @@ TEST(WriteWholeFile, AFolderThatIsNotThereIsAProblem) {
     TempDir dir;
     auto written = WriteWholeFile(dir / "none" / "out.dat", "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.problem().text.rfind("the file could not be created", 0), 0u);
+    EXPECT_EQ(written.error().text.rfind("the file could not be created", 0), 0u);
 }
 
 TEST(WriteWholeFile, ADirectoryIsNotReplaced) {

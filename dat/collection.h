@@ -1,0 +1,67 @@
+// Checking a collection against a set of DATs: the files that the given
+// paths stand for, each hashed and matched, and the games missing afterwards.
+// The one implementation behind `dat check`, `dat rename`, `dat missing` and
+// the windows; they only present what it returns.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dat/dat_set.h"
+#include "dat/match.h"
+
+namespace tarvik::dat {
+
+struct CollectedFiles {
+    std::vector<std::filesystem::path> files;
+    std::vector<DatMessage> problems;  // folders that could not be read (errors)
+};
+
+// Paths as files: a folder stands for its regular files (with `recursive`,
+// for those of its whole tree), hidden files and folders and links to folders
+// left out, in path order; anything else stands for itself. The files of
+// `skip` (the same file, however named) are left out.
+CollectedFiles CollectFiles(const std::vector<std::filesystem::path>& paths, bool recursive,
+                            const std::vector<std::filesystem::path>& skip = {});
+
+// One file, or one member of a zip archive, and what it matched.
+struct CheckedFile {
+    std::string display;         // the path, or "ARCHIVE/MEMBER"
+    std::string name;            // the file's own name (a member's last name part)
+    std::filesystem::path path;  // the file itself; empty for a member of an archive
+    FileMatch match;
+};
+
+struct CollectionCheck {
+    std::vector<CheckedFile> files;        // in path order
+    std::vector<DatMessage> problems;      // what could not be read (errors), in path order
+    std::vector<DatSet::GameRef> missing;  // games not wholly found, in DAT order
+};
+
+struct CheckOptions {
+    bool recursive = false;
+    std::vector<std::filesystem::path> skip;  // never files of the collection (the DATs)
+    // Called on the calling thread as files are done: (done, total).
+    std::function<void(std::size_t, std::size_t)> progress;
+};
+
+// Hashes every file the paths stand for (on every core) and matches each
+// against the set, which forgets any earlier matches first.
+CollectionCheck CheckCollection(DatSet& set, const std::vector<std::filesystem::path>& paths,
+                                const CheckOptions& options = {});
+
+// The indexes of the missing games that belong to DAT `dat` of the set.
+std::vector<std::uint32_t> MissingGamesOf(const std::vector<DatSet::GameRef>& missing,
+                                          std::uint32_t dat);
+
+// A file name for the DAT of a DAT's missing games: its header's name made
+// safe for any file system ("/", "\\", ":" and other characters Windows
+// refuses, and control characters, become "_"; no leading dot; at most 200
+// bytes), and ".dat". The names given for the DATs of one set differ
+// (" (2)", " (3)" ... before ".dat").
+std::vector<std::string> MissingDatFileNames(const std::vector<Datafile>& dats);
+
+}  // namespace tarvik::dat
