@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "cli/json_path.h"
 #include "cli/reporter.h"
 #include "core/rename_file.h"
 #include "dat/datafile.h"
@@ -182,7 +183,8 @@ void RunHash(const DatCommands::State& s, Reporter& rep) {
     HashAll(files, dat::kAllDigests, rep, [&](const fs::path&, const dat::ItemDigests& item) {
         const auto& d = *item.digests;
         if (s.json) {
-            Json j = {{"path", item.display}};
+            Json j;
+            PutPath(j, item.display);
             j.update(DigestsJson(d.image));
             j["copierHeader"] = d.whole.has_value();
             if (d.whole) {
@@ -285,7 +287,7 @@ std::string CheckLine(const dat::DatSet& set, const MatchedItem& item) {
 Json CheckJson(const dat::DatSet& set, const MatchedItem& item) {
     const auto& m = item.match;
     Json j;
-    j["path"] = item.display;
+    PutPath(j, item.display);
     j["status"] = std::string(dat::StatusName(m.status));
     j["game"] = m.rom ? Json(set.game(*m.rom).name) : Json(nullptr);
     j["rom"] = m.rom ? Json(set.rom(*m.rom).name) : Json(nullptr);
