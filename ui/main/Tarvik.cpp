@@ -610,14 +610,18 @@ void Tarvik::List1_Click() {
     }
     const QString name = selected.first()->text();
     session_.select(name);
+    List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
     const core::Result<SelectedFile> read = session_.selected();
     if (!read) {
-        return;  // an unreadable or vanished file leaves the panel as it was
+        // Gone, unreadable or a folder now: shown as a file that is not an
+        // image, so that no command goes on acting on the file shown before.
+        Clear_All();
+        commands_.Buttons_On(false);
+        return;
     }
     const core::CartridgeInfo& info = read->info;
 
     Label(13)->setText(name);
-    List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
 
     if (!info.valid) {
         Clear_All();

@@ -20,6 +20,7 @@
 
 #include "FakeDesktopServices.h"
 #include "FakeMessageBoxes.h"
+#include "ProgramBed.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "ui/Commands.h"
@@ -40,6 +41,8 @@ using tarvik::test::TempDir;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Settings;
 using tarvik::ui::Tarvik;
+using tarvik::ui::testing::ClickEntry;
+using tarvik::ui::testing::ProgramBed;
 namespace fs = std::filesystem;
 
 namespace {
@@ -552,22 +555,50 @@ class MainWindowTest : public QObject {
         QCOMPARE(s->Label(20)->text(), QString());
     }
 
-    void vanishedFileLeavesThePanel() {
+    // An entry that cannot be read when it is selected (gone, or a folder
+    // now) empties the panel and switches the file commands off, as a file
+    // that is not an image does; with another file shown before too, so that
+    // no command goes on acting on a file that is not selected.
+    void unreadableEntryEmptiesThePanel_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<bool>("afterAnother");
+        for (const char* spoil : {"vanished", "folder"}) {
+            QTest::addRow("%s, first selection", spoil) << QString::fromLatin1(spoil) << false;
+            QTest::addRow("%s, after another file", spoil) << QString::fromLatin1(spoil) << true;
+        }
+    }
+    void unreadableEntryEmptiesThePanel() {
+        QFETCH(QString, spoil);
+        QFETCH(bool, afterAnother);
         TempDir dir;
         RomSpec spec;
         spec.title = "STAYS";
         WriteRom(dir / "a.gb", spec);
         WriteRom(dir / "b.gb");
-        Program s(dir.path());
-        s->StartUp();
-        s->List1->setCurrentRow(0);
+        ProgramBed bed(dir.path());
+        bed.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bed.main.get()));
+        if (afterAnother) {
+            ClickEntry(bed.main->List1, 0);
+            QCOMPARE(bed.main->Label(13)->text(), QStringLiteral("a.gb"));
+            QVERIFY(bed.main->Command2->isEnabled());
+        }
         fs::remove(dir / "b.gb");
-        s->List1->setCurrentRow(1);
-        QCOMPARE(s->Label(13)->text(), QStringLiteral("a.gb"));
-        QCOMPARE(s->Label(15)->text(), QStringLiteral("STAYS           "));
-        QVERIFY(s->Command2->isEnabled());
-        QVERIFY(s->isEnabled());
-        QVERIFY(s->List1->isEnabled());
+        if (spoil == "folder") {
+            fs::create_directory(dir / "b.gb");
+        }
+        ClickEntry(bed.main->List1, 1);
+
+        QCOMPARE(bed.main->List1->currentRow(), 1);
+        for (int value : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27}) {
+            QVERIFY2(bed.main->Label(value)->text().isEmpty(), qPrintable(QString::number(value)));
+        }
+        for (auto* b : {bed.main->Command1, bed.main->Command2, bed.main->Command3,
+                        bed.main->Command4, bed.main->Command9}) {
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        }
+        QVERIFY(bed.main->isEnabled());
+        QVERIFY(bed.main->List1->isEnabled());
     }
 
     void longNamesGetATooltip_data() {

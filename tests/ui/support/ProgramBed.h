@@ -6,13 +6,17 @@
 //     ProgramBed bed(dir.path());
 //     bed.main->List1->setCurrentRow(0);           // select as a click does
 //     bed.main->dropMenus().AboutScrn->trigger();  // open About from the logo menu
+//     ClickEntry(bed.main->List1, 1);              // a person's click on the shown window
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
 #include <QDir>
+#include <QListWidget>
 #include <QStringList>
+#include <QTest>
+#include <QWindow>
 
 #include "WindowTestBed.h"
 #include "ui/Texts.h"
@@ -43,5 +47,23 @@ struct ProgramBed : WindowTestBed {
     // Goes before the bed's command state, which it reaches when it closes.
     std::unique_ptr<Tarvik> main;
 };
+
+// A left click at `at` (in `control`'s coordinates) given to the control's
+// shown window, which hands it to whatever lies there, as a person's click.
+inline void ClickAt(QWidget* control, QPoint at) {
+    QWidget* window = control->window();
+    QVERIFY(window->windowHandle() != nullptr && window->isVisible());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, at));
+}
+inline void ClickAt(QWidget* control) {
+    ClickAt(control, control->rect().center());
+}
+
+// A click on the entry at `row` of `list`, where the list shows it.
+inline void ClickEntry(QListWidget* list, int row) {
+    QVERIFY(row >= 0 && row < list->count());
+    list->scrollToItem(list->item(row));
+    ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+}
 
 }  // namespace tarvik::ui::testing
