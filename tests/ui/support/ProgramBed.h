@@ -32,7 +32,8 @@ struct ProgramBed : WindowTestBed {
     // `arguments`: the program's start-up options.
     explicit ProgramBed(const std::filesystem::path& folder, const QStringList& arguments = {})
         : WindowTestBed(folder) {
-        QDir::setCurrent(FromFsPath(folder));
+        // By the folder's bytes: its name need not be UTF-8.
+        std::filesystem::current_path(folder);
         main = std::make_unique<Tarvik>(session, commands, arguments);
         main->setWindowTitle(texts::VersionCaption());  // as the start-up sets it
         main->Log_Files();
