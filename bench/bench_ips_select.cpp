@@ -21,6 +21,7 @@
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/tools/IPSSelect.h"
 #include "ui/widgets/DirList.h"
+#include "ui/widgets/FileList.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ class NoDesktop : public ui::DesktopServices {
 // The windows' shared state over `folder`, and the selector opened there.
 struct Selector {
     explicit Selector(const fs::path& folder) {
-        session.RomDirPath = QString::fromStdString(folder.string() + "/");
+        session.setRomDir(folder);
         window = &commands.window<ui::IPSSelect>();
     }
     AnsweringBoxes boxes;
@@ -167,7 +168,7 @@ void BM_SelectorPatch10kRecords4MiB(benchmark::State& state) {
     Write(dir / "game.gb", image);
     Write(dir / "big.ips", bench::MakePatch(10000, 4u << 20));
     Selector s(dir);
-    s.session.select(QStringLiteral("game.gb"));
+    s.session.select("game.gb");
     PaintCount box(s.window->Picture1);
     int draws = 0;
     for (auto _ : state) {

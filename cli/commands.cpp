@@ -14,6 +14,7 @@
 #include "catalogue/links.h"
 #include "catalogue/output_dir.h"
 #include "catalogue/scan.h"
+#include "cli/json_path.h"
 #include "core/charset.h"
 #include "core/checksum.h"
 #include "core/copier.h"
@@ -324,7 +325,7 @@ void PrintInfoText(const InfoRecord& record, Reporter& rep) {
 nlohmann::ordered_json InfoJson(const InfoRecord& record) {
     const auto& ci = record.info;
     nlohmann::ordered_json j;
-    j["path"] = ShowPath(record.path);
+    PutPath(j, ShowPath(record.path));
     j["valid"] = ci.valid;
     if (ci.copierOffset) {
         j["copierOffset"] = *ci.copierOffset;

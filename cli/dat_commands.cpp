@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "cli/json_path.h"
 #include "cli/reporter.h"
 #include "core/rename_file.h"
 #include "dat/collection.h"
@@ -123,7 +124,8 @@ void RunHash(const DatCommands::State& s, Reporter& rep) {
     HashAll(files, dat::kAllDigests, rep, [&](const fs::path&, const dat::ItemDigests& item) {
         const auto& d = *item.digests;
         if (s.json) {
-            Json j = {{"path", item.display}};
+            Json j;
+            PutPath(j, item.display);
             j.update(DigestsJson(d.image));
             j["copierHeader"] = d.whole.has_value();
             if (d.whole) {
@@ -205,7 +207,7 @@ Json CheckJson(const dat::DatSet& set, const dat::CheckedFile& file) {
     const bool several = set.dats().size() > 1;
     const auto& m = file.match;
     Json j;
-    j["path"] = file.display;
+    PutPath(j, file.display);
     j["status"] = std::string(dat::StatusName(m.status));
     j["game"] = m.rom ? Json(set.game(*m.rom).name) : Json(nullptr);
     if (several) {

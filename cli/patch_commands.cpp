@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/json_path.h"
 #include "core/file_read.h"
 #include "core/file_write.h"
 #include "core/patch.h"
@@ -345,7 +346,7 @@ void RunPatchInfo(const fs::path& path, bool json, Reporter& rep) {
                 j[key] = nullptr;
             }
         };
-        j["path"] = ShowPath(path);
+        PutPath(j, ShowPath(path));
         j["format"] = std::string(FormatName(s.format));
         j["patchSize"] = s.patchSize;
         put("sourceSize", s.sourceSize);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "catalogue/scan.h"
+
 namespace tarvik::ui {
 
 std::filesystem::path FsPath(const QString& path) {
@@ -12,18 +14,32 @@ QString FromFsPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+QByteArray PathBytes(const std::filesystem::path& path) {
+    return QByteArray::fromStdString(path.string());
+}
+
+std::filesystem::path PathFromBytes(const QByteArray& bytes) {
+    return std::filesystem::path(bytes.toStdString());
+}
+
 Session::Session(QObject* parent) : QObject(parent) {}
 
-void Session::select(const QString& name) {
-    if (name == selectedName_) {
+void Session::setRomDir(const std::filesystem::path& dir) {
+    romDir_ = std::filesystem::path(catalogue::RomDirPathFor(dir));
+    romDirPath_ = FromFsPath(romDir_);
+}
+
+void Session::select(const std::string& entry) {
+    if (entry == selectedEntry_) {
         return;
     }
-    selectedName_ = name;
+    selectedEntry_ = entry;
+    selectedName_ = FromFsPath(entry);
     emit selectionChanged();
 }
 
 QString Session::selectedPath() const {
-    return hasSelection() ? RomDirPath + selectedName_ : QString();
+    return hasSelection() ? romDirPath_ + selectedName_ : QString();
 }
 
 std::filesystem::path Session::selectedFsPath() const {
@@ -31,7 +47,7 @@ std::filesystem::path Session::selectedFsPath() const {
         return {};
     }
     // The entry is one name inside the directory, never a path of its own.
-    return FsPath(RomDirPath) / FsPath(selectedName_);
+    return romDir_ / std::filesystem::path(selectedEntry_);
 }
 
 core::Result<SelectedFile> Session::selected() const {
@@ -39,6 +55,7 @@ core::Result<SelectedFile> Session::selected() const {
         return core::Error::OpenFailed;
     }
     SelectedFile file;
+    file.entry = selectedEntry_;
     file.name = selectedName_;
     file.path = selectedPath();
     file.fsPath = selectedFsPath();

@@ -9,13 +9,20 @@
 // window that changed the file calls markPanelStale(); the main window
 // answers by decoding the file again.
 //
+// Names and paths are the file system's bytes, which need not be UTF-8: a
+// file is always addressed by the bytes its directory gave, and its text is
+// only shown (bytes that are not UTF-8 show as U+FFFD, a text that cannot
+// find the file again).
+//
 // ActiveTool is read here and changed only through Commands, which also
 // switches the commands it governs.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -35,9 +42,10 @@ enum class Tool : std::uint8_t {
 
 // The file selected in the file list, as it is on disk at the moment it was read.
 struct SelectedFile {
-    QString name;                  // the file list's entry: a bare name in RomDirPath
-    QString path;                  // RomDirPath followed by the entry
-    std::filesystem::path fsPath;  // the same, as the core takes it
+    std::string entry;             // the file list's entry: a bare name in romDir(), its bytes
+    QString name;                  // the entry as the windows show it
+    QString path;                  // RomDirPath() followed by the entry, as shown
+    std::filesystem::path fsPath;  // romDir() followed by the entry: the file itself
     core::CartridgeInfo info;      // the header decoded from the file
 };
 
@@ -50,8 +58,12 @@ class Session : public QObject {
     explicit Session(QObject* parent = nullptr);
 
     // The directory of the last scan, with a trailing separator; empty
-    // before the first scan. Tools address the selected file inside it.
-    QString RomDirPath;
+    // before the first scan. Tools address the selected file inside it, by
+    // romDir(); RomDirPath() is the same as the windows show it.
+    const QString& RomDirPath() const { return romDirPath_; }
+    const std::filesystem::path& romDir() const { return romDir_; }
+    // The scan's directory (the separator is added here).
+    void setRomDir(const std::filesystem::path& dir);
     // True while a directory change must not start a scan (the program's
     // own drive and directory changes, and after a right press on the
     // directory list until the drive list gets the focus).
@@ -77,12 +89,16 @@ class Session : public QObject {
         emit listingRunningChanged(running);
     }
 
-    // The selection: the file list's entry (empty when nothing is selected).
-    void select(const QString& name);
+    // The selection: the file list's entry as the bytes of its name (empty
+    // when nothing is selected).
+    void select(const std::string& entry);
+    const std::string& selectedEntry() const { return selectedEntry_; }
+    // The entry as the windows show it.
     const QString& selectedName() const { return selectedName_; }
-    bool hasSelection() const { return !selectedName_.isEmpty(); }
-    // RomDirPath followed by the entry; empty when nothing is selected.
+    bool hasSelection() const { return !selectedEntry_.empty(); }
+    // RomDirPath() followed by the entry, as shown; empty when nothing is selected.
     QString selectedPath() const;
+    // romDir() followed by the entry: the path tools act on.
     std::filesystem::path selectedFsPath() const;
 
     // The selected file and its header, read from the file now. With nothing
@@ -105,12 +121,19 @@ class Session : public QObject {
     friend class Commands;
     Tool activeTool_ = Tool::None;
     bool listingRunning_ = false;
+    std::filesystem::path romDir_;
+    QString romDirPath_;
+    std::string selectedEntry_;
     QString selectedName_;
 };
 
-// A path of the windows' text as the core takes it (the file system's bytes).
+// A path of the windows' text (typed, or stored as text) as the core takes
+// it. Never for a name a directory gave: its text may not lead back to it.
 std::filesystem::path FsPath(const QString& path);
-// A path from the core as the windows show it.
+// A path or name from the file system as the windows show it.
 QString FromFsPath(const std::filesystem::path& path);
+// The bytes of a path or name for a Qt container (an item's data), and back.
+QByteArray PathBytes(const std::filesystem::path& path);
+std::filesystem::path PathFromBytes(const QByteArray& bytes);
 
 }  // namespace tarvik::ui

@@ -352,6 +352,27 @@ TEST_F(DatCli, CheckJson) {
     EXPECT_EQ(j["missing"], Json::array({"Absent (World)"}));
 }
 
+// JSON carries text: a name that is not UTF-8 (here Latin-1) is "path" with
+// U+FFFD and "pathBytes" with its bytes percent-encoded; a UTF-8 name has no
+// "pathBytes".
+TEST_F(DatCli, JsonCarriesTheBytesOfNamesThatAreNotUtf8) {
+    WriteText(dir_ / "gb.dat", MakeDat(Games()));
+    Put(dir_ / "roms" / "Bully \xe9.gb", bully_);
+    Put(dir_ / "roms" / "Caf\xc3\xa9.gb", bully_);
+    const CliRun hash = Run({"hash", "--json", "roms"});
+    ASSERT_EQ(hash.status, 0) << hash.err;
+    const CliRun check = Run({"dat", "check", "--json", "--dat", "gb.dat", "roms"});
+    ASSERT_EQ(check.status, 1) << check.err;  // both misnamed
+    EXPECT_EQ(check.err, "");
+    for (const Json& files : {Json::parse(hash.out), Json::parse(check.out)["files"]}) {
+        ASSERT_EQ(files.size(), 2u) << files.dump();
+        EXPECT_EQ(files[0]["path"], "roms/Bully \xef\xbf\xbd.gb");
+        EXPECT_EQ(files[0]["pathBytes"], "roms/Bully%20%E9.gb");
+        EXPECT_EQ(files[1]["path"], "roms/Caf\xc3\xa9.gb");
+        EXPECT_FALSE(files[1].contains("pathBytes"));
+    }
+}
+
 TEST_F(DatCli, CheckExitsZeroWhenEveryFileMatchedWhateverIsMissing) {
     WriteText(dir_ / "gb.dat", MakeDat(Games()));
     Put(dir_ / "Bully (World).gb", bully_);

@@ -490,6 +490,19 @@ const std::vector<Case>& Cases() {
              Hex32(core::ParseUps(MakeUps(kGame, kRenamed))->patchCrc) +
              "\",\n  \"patchCrc32Ok\": true,\n  \"metadataSize\": null,\n  \"records\": 2,\n"
              "  \"firstOffset\": 308,\n  \"lastOffset\": 310\n}\n"},
+        // A name that is not UTF-8: "path" as text, "pathBytes" the bytes.
+        {"info_json_name_not_utf8",
+         {{"\xe9t\xe9.ups", MakeUps(kGame, kRenamed)}},
+         {"patch", "info", "--json", "\xe9t\xe9.ups"},
+         "{\n  \"path\": \"\xef\xbf\xbdt\xef\xbf\xbd.ups\",\n  \"pathBytes\": \"%E9t%E9.ups\",\n"
+         "  \"format\": \"UPS\",\n  \"patchSize\": " +
+             std::to_string(MakeUps(kGame, kRenamed).size()) +
+             ",\n  \"sourceSize\": 32768,\n  \"targetSize\": 32768,\n  \"sourceCrc32\": \"" +
+             Crc(kGame) + "\",\n  \"targetCrc32\": \"" + Crc(kRenamed) +
+             "\",\n  \"patchCrc32\": \"" +
+             Hex32(core::ParseUps(MakeUps(kGame, kRenamed))->patchCrc) +
+             "\",\n  \"patchCrc32Ok\": true,\n  \"metadataSize\": null,\n  \"records\": 2,\n"
+             "  \"firstOffset\": 308,\n  \"lastOffset\": 310\n}\n"},
         {"info_damaged",
          {{"p.bps", Damaged(kPatch)}},
          {"patch", "info", "p.bps"},

@@ -23,7 +23,8 @@ class SessionTest : public QObject {
   private slots:
     void startsAsTheProgramStarts() {
         Session session;
-        QVERIFY(session.RomDirPath.isEmpty());
+        QVERIFY(session.RomDirPath().isEmpty());
+        QVERIFY(session.romDir().empty());
         QCOMPARE(session.ActiveTool(), tarvik::ui::Tool::None);
         QVERIFY(!session.DirChangeGuard);
         QVERIFY(!session.CheckFixOn);  // the filter is on
@@ -40,14 +41,14 @@ class SessionTest : public QObject {
         spec.title = "FIRST";
         tarvik::test::WriteFile(dir / "game.gb", tarvik::test::BuildRom(spec));
         WindowTestBed bed(dir.path());
-        QCOMPARE(bed.session.RomDirPath,
+        QCOMPARE(bed.session.RomDirPath(),
                  QString::fromStdString(dir.path().string()) + QDir::separator());
-        bed.select(QStringLiteral("game.gb"));
+        bed.select("game.gb");
 
         auto first = bed.session.selected();
         QVERIFY(first.ok());
         QCOMPARE(first->name, QStringLiteral("game.gb"));
-        QCOMPARE(first->path, bed.session.RomDirPath + QStringLiteral("game.gb"));
+        QCOMPARE(first->path, bed.session.RomDirPath() + QStringLiteral("game.gb"));
         QCOMPARE(first->fsPath, dir / "game.gb");
         QVERIFY(first->info.valid);
         QCOMPARE(first->info.gameName.substr(0, 5), std::string("FIRST"));
@@ -62,14 +63,48 @@ class SessionTest : public QObject {
         QVERIFY(bed.session.hasSelection());  // the entry stays selected; the file is gone
     }
 
+    // Names and folders are the file system's bytes: a name that is not
+    // UTF-8 finds its file by them and shows with U+FFFD; two names that
+    // show alike are two entries.
+    void namesAreTheFileSystemsBytes() {
+        TempDir top;
+        const fs::path dir = top / "R\xf6ms";
+        fs::create_directory(dir);
+        RomSpec spec;
+        spec.title = "LATIN";
+        tarvik::test::WriteFile(dir / "Pok\xe9mon.gb", tarvik::test::BuildRom(spec));
+        WindowTestBed bed(dir);
+        QCOMPARE(bed.session.romDir().string(), dir.string() + "/");
+        QCOMPARE(bed.session.RomDirPath(),
+                 QString::fromStdString(top.path().string()) + QStringLiteral("/R\uFFFDms/"));
+
+        QSignalSpy changed(&bed.session, &Session::selectionChanged);
+        bed.select("Pok\xe9mon.gb");
+        QCOMPARE(bed.session.selectedEntry(), std::string("Pok\xe9mon.gb"));
+        QCOMPARE(bed.session.selectedName(), QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(bed.session.selectedFsPath(), dir / "Pok\xe9mon.gb");
+        const auto file = bed.session.selected();
+        QVERIFY(file.ok());
+        QCOMPARE(file->entry, std::string("Pok\xe9mon.gb"));
+        QCOMPARE(file->name, QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(file->path, bed.session.RomDirPath() + QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(file->fsPath, dir / "Pok\xe9mon.gb");
+        QCOMPARE(file->info.gameName.substr(0, 5), std::string("LATIN"));
+
+        bed.select("Pok\xe8mon.gb");  // shown alike, another name
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(bed.session.selectedName(), QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(bed.session.selected().error(), tarvik::core::Error::OpenFailed);
+    }
+
     void signalsOfTheSelectionAndThePanel() {
         Session session;
         QSignalSpy changed(&session, &Session::selectionChanged);
         QSignalSpy stale(&session, &Session::panelStale);
-        session.select(QStringLiteral("a.gb"));
-        session.select(QStringLiteral("a.gb"));
+        session.select("a.gb");
+        session.select("a.gb");
         QCOMPARE(changed.count(), 1);
-        session.select(QString());
+        session.select({});
         QCOMPARE(changed.count(), 2);
         QVERIFY(session.selectedPath().isEmpty());
         session.markPanelStale();

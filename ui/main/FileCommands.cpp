@@ -1,13 +1,14 @@
 // The file list's menu: Refresh, Delete and Rename of the selected entry.
 // A delete goes to the desktop's trash, and a rename never takes the name of
 // another file: a collection's files are not to be lost by a slip.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <QAction>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "catalogue/scan.h"
 #include "core/rename_file.h"
@@ -16,43 +17,26 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/main/DropMenus.h"
 #include "ui/main/Tarvik.h"
+#include "ui/main/Trash.h"
 #include "ui/widgets/DirList.h"
 
 namespace tarvik::ui {
 namespace {
 
-// The user's trash in the data folder, made when missing, as the desktop
-// makes it on its first delete. Qt's trash falls back to that folder and,
-// when it cannot have it, moves the file into a "files" folder of the
-// process's current directory instead; so without it there is no trash.
-bool UserTrashReady() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty() || QDir::isRelativePath(data)) {
-        return false;
-    }
-    const QString trash = QDir(data).filePath(QStringLiteral("Trash"));
-    if (!QFileInfo(trash).isDir() && QDir().mkpath(trash)) {
-        QFile::setPermissions(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return QFileInfo(trash).isDir();
-#else
-    return true;  // the system's own recycle bin
-#endif
-}
-
 // Moves the file into the desktop's trash. Where there is no trash, or it
 // cannot take the file, the file is deleted, as the user confirmed.
 // False when the file is still there, or was not there to begin with.
-bool MoveToTrashOrDelete(const QString& path) {
-    if (UserTrashReady() && QFile::moveToTrash(path)) {
+bool MoveToTrashOrDelete(const std::filesystem::path& path) {
+    if (MoveToTrash(path)) {
         return true;
     }
-    const QFileInfo file(path);
-    if (!file.exists() && !file.isSymLink()) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status)) {
         return false;  // gone since the scan: nothing was deleted
     }
-    return QFile::remove(path);
+    // A file or a link; never a folder.
+    return !std::filesystem::is_directory(status) && std::filesystem::remove(path, error);
 }
 
 // A name the rename must not use: it would leave the folder, name the folder
@@ -65,17 +49,12 @@ bool NotAName(const QString& name) {
 
 }  // namespace
 
-QString Tarvik::selectedEntry() const {
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
 QString Tarvik::folderShown() const {
-    return QDir::toNativeSeparators(FromFsPath(catalogue::RomDirPathFor(FsPath(Dir1->path()))));
+    return QDir::toNativeSeparators(FromFsPath(catalogue::RomDirPathFor(Dir1->fsPath())));
 }
 
 void Tarvik::List1_RightPress(const QPoint& globalPos) {
-    const bool selected = !selectedEntry().isEmpty();
+    const bool selected = !List1->selectedName().empty();
     dropMenus_->mnurefresh->setVisible(true);
     dropMenus_->mnudelete->setVisible(selected);
     dropMenus_->menurename->setVisible(selected);
@@ -87,11 +66,12 @@ void Tarvik::mnurefresh_Click() {
 }
 
 void Tarvik::mnudelete_Click() {
-    const QString entry = selectedEntry();
-    if (entry.isEmpty()) {
+    // The entry's own bytes address the file; its text only names it.
+    const std::string entry = List1->selectedName();
+    if (entry.empty()) {
         return;
     }
-    const QString path = folderShown() + entry;
+    const QString path = folderShown() + FromFsPath(entry);
     const auto answer = commands_.boxes().ask(
         this, QString(), texts::fileprop::DeleteQuestion(path), QMessageBox::Critical,
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -100,7 +80,7 @@ void Tarvik::mnudelete_Click() {
                               QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    if (!MoveToTrashOrDelete(FromFsPath(FsPath(Dir1->path()) / FsPath(entry)))) {
+    if (!MoveToTrashOrDelete(Dir1->fsPath() / std::filesystem::path(entry))) {
         ShowMessage(commands_.error(), texts::tools::UnableTo(texts::fileprop::kUnableToDeleteFile),
                     false);
         return;
@@ -109,12 +89,12 @@ void Tarvik::mnudelete_Click() {
 }
 
 void Tarvik::menurename_Click() {
-    const QString entry = selectedEntry();
-    if (entry.isEmpty()) {
+    const std::string entry = List1->selectedName();
+    if (entry.empty()) {
         return;
     }
-    const std::optional<QString> answer =
-        commands_.boxes().input(this, QString(), texts::fileprop::RenamePrompt(entry), QString());
+    const std::optional<QString> answer = commands_.boxes().input(
+        this, QString(), texts::fileprop::RenamePrompt(FromFsPath(entry)), QString());
     if (!answer || answer->isEmpty()) {
         commands_.boxes().ask(this, QString(), texts::fileprop::kRenameCancelled,
                               QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
@@ -126,9 +106,10 @@ void Tarvik::menurename_Click() {
         ShowMessage(commands_.error(), texts::fileprop::kRenameNotAName, false);
         return;
     }
-    const std::filesystem::path folder = FsPath(Dir1->path());
+    // The old name by its bytes; the new one is typed text.
+    const std::filesystem::path& folder = Dir1->fsPath();
     const core::RenameOutcome outcome =
-        core::RenameNoReplace(folder / FsPath(entry), folder / FsPath(name));
+        core::RenameNoReplace(folder / std::filesystem::path(entry), folder / FsPath(name));
     switch (outcome.result) {
         case core::RenameResult::Renamed:
             refreshlist();

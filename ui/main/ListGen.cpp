@@ -119,7 +119,7 @@ void Tarvik::ListGen() {
     if (outDir.empty()) {
         result.status = catalogue::ListingStatus::WriteFailed;
     } else {
-        const std::filesystem::path dir = FsPath(Dir1->path());
+        const std::filesystem::path& dir = Dir1->fsPath();
         catalogue::ListingOptions options;
         options.format = html ? catalogue::ListingFormat::Html : catalogue::ListingFormat::Text;
         options.sortKey = session_.SortMethod;
@@ -127,12 +127,12 @@ void Tarvik::ListGen() {
         options.htmlLink =
             session_.HtmlLink.isEmpty() ? std::string("no") : session_.HtmlLink.toStdString();
         options.listDir = catalogue::RomDirPathFor(dir);
-        // The file list's entries as they are now; a file that has gone since
-        // the scan becomes an invalid row.
+        // The file list's entries as they are now, by their bytes; a file
+        // that has gone since the scan becomes an invalid row.
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(List1->count()));
         for (int i = 0; i < List1->count(); ++i) {
-            names.push_back(FsPath(List1->item(i)->text()).string());
+            names.push_back(FileList::NameOf(List1->item(i)));
         }
 
         LogDir& status = commands_.logDir();

@@ -2,7 +2,10 @@
 // in Settings.cpp, so the group and key names are spelled in one place.
 #pragma once
 
+#include <filesystem>
+
 #include <QString>
+#include <QVariant>
 
 namespace tarvik::ui {
 
@@ -19,6 +22,15 @@ class Settings {
     // Convenience for the default ROM directory.
     QString defaultDir() const { return read(Key::DefaultDir); }
     void setDefaultDir(const QString& dir) { write(Key::DefaultDir, dir); }
+    // The same by the directory's bytes (empty: none). A path that is UTF-8
+    // is stored as its text, as before; one that is not, as its bytes, which
+    // its text would not lead back to.
+    std::filesystem::path defaultDirPath() const;
+    void setDefaultDirPath(const std::filesystem::path& dir);
+
+  private:
+    QVariant value(Key key) const;
+    void setValue(Key key, const QVariant& value);
 };
 
 }  // namespace tarvik::ui

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,22 +49,14 @@ namespace {
 
 constexpr QSize kWindowSize(598, 433);
 
-QString FromFs(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 QString FromCp1252(std::string_view text) {
     return QString::fromStdString(core::Cp1252ToUtf8(text));
 }
 
-// The directory as the directory menu stores and compares it: native
-// separators and one trailing separator.
-QString WithSeparator(const QString& dir) {
-    QString text = QDir::toNativeSeparators(dir);
-    if (!text.endsWith(QDir::separator())) {
-        text += QDir::separator();
-    }
-    return text;
+// The directory as the directory menu stores and compares it: one trailing
+// separator.
+std::filesystem::path WithSeparator(const std::filesystem::path& dir) {
+    return std::filesystem::path(catalogue::RomDirPathFor(dir));
 }
 
 // One line of the panel: caption label, its place and width, and the value
@@ -203,7 +194,7 @@ void Tarvik::buildControls() {
     Dir1->setPalette(listColours);
     Dir1->setAccessibleName(texts::mainwindow::kDir1);
     Drive1->showDrive(VolumeOf(Dir1->path()));
-    volumeDirs_.visited(Dir1->path());
+    volumeDirs_.visited(Dir1->fsPath());
 
     List1 = new FileList(this);
     List1->setGeometry(158, 122, 119, 268);
@@ -348,7 +339,7 @@ void Tarvik::connectControls() {
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     // An emptied list selects nothing; a tool that changed the file asks for
     // the panel to be decoded again.
-    connect(List1, &FileList::emptied, this, [this] { session_.select(QString()); });
+    connect(List1, &FileList::emptied, this, [this] { session_.select({}); });
     connect(&session_, &Session::panelStale, this, &Tarvik::List1_Click);
 
     // The tools: the checksum and copier header windows, the name editor and
@@ -412,14 +403,14 @@ void Tarvik::StartUp() {
 
 void Tarvik::goToDefaultDir() {
     const FocusKeeper focus(this, List1);
-    const QString fallback = Dir1->path();
-    const QString stored = Settings().defaultDir();
+    const std::filesystem::path fallback = Dir1->fsPath();
+    const std::filesystem::path stored = Settings().defaultDirPath();
     // One scan at the end instead of one per programmatic drive and directory change.
     session_.DirChangeGuard = true;
-    if (!stored.isEmpty()) {
-        if (!setDriveFor(stored) || !Dir1->setPath(stored)) {
+    if (!stored.empty()) {
+        if (!setDriveFor(stored) || !Dir1->setFsPath(stored)) {
             setDriveFor(fallback);
-            Dir1->setPath(fallback);
+            Dir1->setFsPath(fallback);
         }
     }
     session_.DirChangeGuard = false;
@@ -431,8 +422,8 @@ void Tarvik::goToDefaultDir() {
     Log_Files();
 }
 
-bool Tarvik::setDriveFor(const QString& dir) {
-    const QString volume = VolumeOf(dir);
+bool Tarvik::setDriveFor(const std::filesystem::path& dir) {
+    const QString volume = VolumeOf(FromFsPath(dir));
     if (Drive1->drive() == volume) {
         return VolumeUsable(volume);
     }
@@ -444,11 +435,11 @@ void Tarvik::Drive1_Change() {
     List1->clear();
     Clear_All();
     const QString drive = Drive1->drive();
-    const QString before = Dir1->path();
-    if (VolumeUsable(drive) && Dir1->setPath(volumeDirs_.dirFor(drive))) {
+    const std::filesystem::path before = Dir1->fsPath();
+    if (VolumeUsable(drive) && Dir1->setFsPath(volumeDirs_.dirFor(drive))) {
         // Back on the directory that was already shown: the list was emptied
         // above, so it runs the directory change's steps itself.
-        if (Dir1->path() == before) {
+        if (Dir1->fsPath() == before) {
             Dir1_Change();
         }
         commands_.Buttons_On(false);
@@ -459,9 +450,8 @@ void Tarvik::Drive1_Change() {
 
 void Tarvik::Dir1_Change() {
     const FocusKeeper focus(this, List1);
-    const QString dir = Dir1->path();
-    const QString volume = VolumeOf(dir);
-    volumeDirs_.visited(dir);
+    const QString volume = VolumeOf(Dir1->path());
+    volumeDirs_.visited(Dir1->fsPath());
     Drive1->showDrive(volume);
 
     List1->clear();
@@ -477,17 +467,17 @@ void Tarvik::Dir1_Change() {
 }
 
 void Tarvik::Dir1_RightPress(const QPoint& globalPos) {
-    const QString stored = Settings().defaultDir();
+    const std::filesystem::path stored = Settings().defaultDirPath();
     session_.DirChangeGuard = true;
-    dropMenus_->mnugotodefaultdir->setEnabled(!stored.isEmpty());
-    dropMenus_->mnudefaultdir->setChecked(WithSeparator(Dir1->path()) == stored);
+    dropMenus_->mnugotodefaultdir->setEnabled(!stored.empty());
+    dropMenus_->mnudefaultdir->setChecked(WithSeparator(Dir1->fsPath()) == stored);
     dropMenus_->mnuDir->popup(globalPos);
 }
 
 void Tarvik::mnudefaultdir_Click() {
     Settings settings;
-    const QString here = WithSeparator(Dir1->path());
-    settings.setDefaultDir(here == settings.defaultDir() ? QString() : here);
+    const std::filesystem::path here = WithSeparator(Dir1->fsPath());
+    settings.setDefaultDirPath(here == settings.defaultDirPath() ? std::filesystem::path() : here);
 }
 
 void Tarvik::mnugotodefaultdir_Click() {
@@ -527,26 +517,20 @@ void Tarvik::Log_Files() {
     Text1->show();
     List1->hide();
 
-    const QString dir = Dir1->path();
-    const std::filesystem::path fsDir = FsPath(dir);
-    session_.RomDirPath = FromFs(catalogue::RomDirPathFor(fsDir));
+    const std::filesystem::path dir = Dir1->fsPath();
+    session_.setRomDir(dir);
     if (LogDir* status = commands_.existingLogDir()) {
-        status->setWindowTitle(texts::status::LoggingCaption(session_.RomDirPath));
+        status->setWindowTitle(texts::status::LoggingCaption(session_.RomDirPath()));
     }
 
     // The scan lets no events through, so the cover's own cursor would not
     // show until it ends: the hourglass is set for the whole program instead.
     QGuiApplication::setOverrideCursor(art::HourglassCursor());
-    StatusObserver observer(commands_, session_.RomDirPath);
+    StatusObserver observer(commands_, session_.RomDirPath());
     const catalogue::ScanResult result =
-        catalogue::ScanDirectory(fsDir, !session_.CheckFixOn, &observer);
+        catalogue::ScanDirectory(dir, !session_.CheckFixOn, &observer);
     QGuiApplication::restoreOverrideCursor();
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(result.names.size()));
-    for (const std::string& name : result.names) {
-        names.append(FromFs(name));
-    }
-    List1->addItems(names);
+    List1->addNames(result.names);
     if (result.status == catalogue::ScanStatus::Stopped) {
         List1->setNotice(texts::mainwindow::kScanStopped);
     }
@@ -559,7 +543,7 @@ void Tarvik::Log_Files() {
     finishScan(dir, hadFocus);
 }
 
-void Tarvik::finishScan(const QString& dir, QWidget* hadFocus) {
+void Tarvik::finishScan(const std::filesystem::path& dir, QWidget* hadFocus) {
     if (session_.CheckFixOn) {
         commands_.Buttons_On(false);
     }
@@ -570,7 +554,8 @@ void Tarvik::finishScan(const QString& dir, QWidget* hadFocus) {
     activateWindow();
     raise();
     GiveFocusBack(hadFocus, List1);
-    QDir::setCurrent(dir);
+    std::error_code ignored;  // a directory gone since the scan: the list says enough
+    std::filesystem::current_path(dir, ignored);
     if (LogDir* status = commands_.existingLogDir()) {
         status->finish();
     }
@@ -607,19 +592,24 @@ void Tarvik::showFirstEntry() {
 void Tarvik::List1_Click() {
     const QList<QListWidgetItem*> selected = List1->selectedItems();
     if (selected.isEmpty()) {
-        session_.select(QString());
+        session_.select({});
         return;  // no file: nothing to open, the panel stays as it is
     }
-    const QString name = selected.first()->text();
-    session_.select(name);
+    // The entry's own bytes: its text may not lead back to the file.
+    session_.select(FileList::NameOf(selected.first()));
+    const QString name = session_.selectedName();
+    List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
     const core::Result<SelectedFile> read = session_.selected();
     if (!read) {
-        return;  // an unreadable or vanished file leaves the panel as it was
+        // Gone, unreadable or a folder now: shown as a file that is not an
+        // image, so that no command goes on acting on the file shown before.
+        Clear_All();
+        commands_.Buttons_On(false);
+        return;
     }
     const core::CartridgeInfo& info = read->info;
 
     Label(13)->setText(name);
-    List1->setToolTip(name.size() > 14 ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
 
     if (!info.valid) {
         Clear_All();

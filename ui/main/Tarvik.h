@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include <QHash>
@@ -127,19 +128,17 @@ class Tarvik : public FramelessWindow {
     void mnurefresh_Click();
     void mnudelete_Click();
     void menurename_Click();
-    // List1's selected entry, empty when none is selected.
-    QString selectedEntry() const;
     // Dir1's path as shown, with its trailing separator.
     QString folderShown() const;
 
     // Selects the volume that holds `dir` in Drive1 (raising its change when
     // the volume differs). False when that volume cannot be used.
-    bool setDriveFor(const QString& dir);
+    bool setDriveFor(const std::filesystem::path& dir);
     // Start-up's and "Go to Default Directory"'s move to the stored default, then the scan.
     void goToDefaultDir();
     // The scan's closing steps (after showing the list again); `hadFocus` is
     // the control that had the focus when the scan began.
-    void finishScan(const QString& dir, QWidget* hadFocus);
+    void finishScan(const std::filesystem::path& dir, QWidget* hadFocus);
     // What a refresh does after its scan: select the first entry and show it,
     // or, with an empty list, empty the panel and switch the commands off.
     void showFirstEntry();

@@ -1,10 +1,9 @@
 #include "ui/tools/IPSSelect.h"
 
+#include <system_error>
+
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -119,7 +118,7 @@ void IPSSelect::buildControls() {
     Dir1->viewport()->setCursor(art::HandCursor());
     Dir1->setAccessibleName(text::kDir1);
     Drive1->showDrive(VolumeOf(Dir1->path()));
-    volumeDirs_.visited(Dir1->path());
+    volumeDirs_.visited(Dir1->fsPath());
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
@@ -230,10 +229,11 @@ void IPSSelect::start() {
     // The main window's directory, on its drive. The drive list only follows
     // here: the directory change right after it lists the directory, so
     // listing the drive's own directory first would be wasted.
-    const QString dir = QDir::cleanPath(session().RomDirPath);
-    if (!session().RomDirPath.isEmpty() && QFileInfo(dir).isDir()) {
-        Drive1->showDrive(VolumeOf(dir));
-        Dir1->setPath(dir);
+    const fs::path& dir = session().romDir();
+    std::error_code error;
+    if (!dir.empty() && fs::is_directory(dir, error)) {
+        Drive1->showDrive(VolumeOf(FromFsPath(dir)));
+        Dir1->setFsPath(dir);
     }
     Get_IPS_Files();
     List1->setFocus(Qt::OtherFocusReason);  // the patches are what the user picks from
@@ -261,16 +261,15 @@ void IPSSelect::cancelAction() {
 
 void IPSSelect::Drive1_Change() {
     const QString drive = Drive1->drive();
-    if (VolumeUsable(drive) && Dir1->setPath(volumeDirs_.dirFor(drive))) {
+    if (VolumeUsable(drive) && Dir1->setFsPath(volumeDirs_.dirFor(drive))) {
         return;
     }
     ReturnFromFailedDrive(commands().warning(), *Drive1, drive, Dir1->path());
 }
 
 void IPSSelect::Dir1_Change() {
-    const QString dir = Dir1->path();
-    volumeDirs_.visited(dir);
-    Drive1->showDrive(VolumeOf(dir));
+    volumeDirs_.visited(Dir1->fsPath());
+    Drive1->showDrive(VolumeOf(Dir1->path()));
     bar_.reset();
     drawBar(false);
     Get_IPS_Files();
@@ -280,8 +279,7 @@ void IPSSelect::Dir1_Change() {
 }
 
 void IPSSelect::Get_IPS_Files() {
-    const QString dir = Dir1->path();
-    ipsDir_ = FsPath(dir);
+    ipsDir_ = Dir1->fsPath();
     IPSDirText_ = FromFsPath(catalogue::RomDirPathFor(ipsDir_));
     List1->clear();
     setWindowTitle(text::kLoggingCaption);
@@ -296,11 +294,7 @@ void IPSSelect::Get_IPS_Files() {
                 LetPaintsThrough();
             }
         });
-    for (const std::string& name : result.names) {
-        const QByteArray bytes = QByteArray::fromStdString(name);
-        auto* item = new QListWidgetItem(QFile::decodeName(bytes), List1);
-        item->setData(kNameRole, bytes);
-    }
+    List1->addNames(result.names);
     if (covered) {
         Dir1->show();
         List2->hide();
@@ -308,7 +302,9 @@ void IPSSelect::Get_IPS_Files() {
     }
     setWindowTitle(text::kCaption);
     updatePatchCommand();
-    if (result.status == catalogue::PatchScanStatus::Unreadable && !QFileInfo(dir).isDir()) {
+    std::error_code error;
+    if (result.status == catalogue::PatchScanStatus::Unreadable &&
+        !fs::is_directory(ipsDir_, error)) {
         listedDirectoryGone();
     }
 }
@@ -316,9 +312,9 @@ void IPSSelect::Get_IPS_Files() {
 void IPSSelect::listedDirectoryGone() {
     ShowMessage(commands().warning(), texts::mainwindow::kUnableToLogDirectory, true);
     // The nearest directory that is still there (the root at worst).
-    const QString gone = Dir1->path();
+    const fs::path gone = Dir1->fsPath();
     Dir1->refresh();
-    if (Dir1->path() != gone) {
+    if (Dir1->fsPath() != gone) {
         Dir1_Change();
     }
 }
@@ -350,8 +346,8 @@ void IPSSelect::Command1_Click() {
         return;
     }
     LetPaintsThrough();
-    const QByteArray name = selected.first()->data(kNameRole).toByteArray();
-    IPS_Patch(session().selectedFsPath(), ipsDir_ / fs::path(name.toStdString()));
+    // Both files by the bytes their directories gave.
+    IPS_Patch(session().selectedFsPath(), ipsDir_ / fs::path(FileList::NameOf(selected.first())));
 }
 
 void IPSSelect::drawBar(bool now) {

@@ -21,6 +21,7 @@ class QListWidget;
 namespace tarvik::ui {
 
 class DirList;
+class FileList;
 class FitLabel;
 class PictureButton;
 
@@ -48,13 +49,10 @@ class IPSSelect : public ProgramWindow {
     // is this followed by the entry of List1. Its case is kept.
     const QString& IPSDirText() const { return IPSDirText_; }
 
-    // The place of a patch file name of List1: the entry's own bytes.
-    static constexpr int kNameRole = Qt::UserRole;
-
     DriveList* Drive1 = nullptr;
     DirList* Dir1 = nullptr;
     QListWidget* List2 = nullptr;       // over Dir1 while a large directory is read
-    QListWidget* List1 = nullptr;       // the patches, in the directory's order
+    FileList* List1 = nullptr;          // the patches, in the directory's order
     FitLabel* Label1 = nullptr;         // the patch file chosen
     FitLabel* Label2 = nullptr;         // the image to patch
     QCheckBox* Check1 = nullptr;        // repair the checksums after the patch
@@ -88,7 +86,7 @@ class IPSSelect : public ProgramWindow {
     void listedDirectoryGone();
 
     QString IPSDirText_;
-    std::filesystem::path ipsDir_;  // the same, as the core takes it
+    std::filesystem::path ipsDir_;  // the same by its bytes: where the patches are read
     VolumeDirs volumeDirs_;
     catalogue::PercentBar bar_;
 };

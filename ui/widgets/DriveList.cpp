@@ -1,9 +1,11 @@
 #include "ui/widgets/DriveList.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QPainter>
@@ -69,7 +71,8 @@ QList<Volume> MountedVolumes() {
     }
     add(QStorageInfo::root());
     add(QStorageInfo(QDir::homePath()));
-    add(QStorageInfo(QDir::currentPath()));
+    // Through VolumeOf: the current directory's name need not be text that exists.
+    add(QStorageInfo(VolumeOf(QDir::currentPath())));
     std::sort(volumes.begin(), volumes.end(),
               [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
     return volumes;
@@ -188,14 +191,26 @@ void DriveList::changeEvent(QEvent* event) {
     }
 }
 
-void VolumeDirs::visited(const QString& dir) {
-    last_.insert(VolumeOf(dir), dir);
+namespace {
+
+// A directory whose name is not UTF-8 has no text that exists; the volume of
+// its shown path is that of its nearest ancestor that has one.
+QString VolumeOfDir(const std::filesystem::path& dir) {
+    return VolumeOf(QFile::decodeName(QByteArray::fromStdString(dir.string())));
 }
 
-QString VolumeDirs::dirFor(const QString& volume) const {
-    const QString last = last_.value(volume);
-    if (last.isEmpty() || !QFileInfo(last).isDir() || VolumeOf(last) != volume) {
-        return volume;
+}  // namespace
+
+void VolumeDirs::visited(const std::filesystem::path& dir) {
+    last_.insert(VolumeOfDir(dir), dir);
+}
+
+std::filesystem::path VolumeDirs::dirFor(const QString& volume) const {
+    const std::filesystem::path last = last_.value(volume);
+    std::error_code error;
+    if (last.empty() || !std::filesystem::is_directory(last, error) ||
+        VolumeOfDir(last) != volume) {
+        return std::filesystem::path(QFile::encodeName(volume).toStdString());
     }
     return last;
 }

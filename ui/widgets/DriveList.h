@@ -2,6 +2,8 @@
 // list shows the drives of a machine.
 #pragma once
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QHash>
 #include <QList>
@@ -28,16 +30,18 @@ bool VolumeUsable(const QString& rootPath);
 
 // The directory each volume showed last in this run: choosing a volume in a
 // drive list leads back there ("its current directory"), else to its root.
+// Directories are kept by their bytes, so that one whose name is not UTF-8
+// is found again.
 class VolumeDirs {
   public:
     // `dir` is now the directory shown on its volume.
-    void visited(const QString& dir);
+    void visited(const std::filesystem::path& dir);
     // Where choosing `volume` leads: the directory last shown on it while
     // that is still a directory of that volume, otherwise the volume's root.
-    QString dirFor(const QString& volume) const;
+    std::filesystem::path dirFor(const QString& volume) const;
 
   private:
-    QHash<QString, QString> last_;  // by volume root
+    QHash<QString, std::filesystem::path> last_;  // by volume root
 };
 
 class MessageWindow;

@@ -1,5 +1,6 @@
 #include "ui/widgets/FileList.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -43,6 +44,34 @@ FileList::FileList(QWidget* parent) : MenuList(parent) {
 FileList::~FileList() {
     // The model empties itself while the widget goes away.
     disconnect(model(), nullptr, this, nullptr);
+}
+
+void FileList::addNames(const std::vector<std::string>& names) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) {
+        texts.append(QFile::decodeName(QByteArray::fromStdString(name)));
+    }
+    // One insertion for the whole list; the bytes follow on the new rows.
+    const int first = count();
+    addItems(texts);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        item(first + static_cast<int>(i))->setData(kNameRole, QByteArray::fromStdString(names[i]));
+    }
+}
+
+std::string FileList::NameOf(const QListWidgetItem* item) {
+    if (item == nullptr) {
+        return {};
+    }
+    const QVariant bytes = item->data(kNameRole);
+    return bytes.isValid() ? bytes.toByteArray().toStdString()
+                           : QFile::encodeName(item->text()).toStdString();
+}
+
+std::string FileList::selectedName() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? std::string() : NameOf(selected.first());
 }
 
 void FileList::setNotice(const QString& text) {

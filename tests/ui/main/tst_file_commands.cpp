@@ -1,11 +1,17 @@
 // The file list's menu: which items it offers, Refresh, Delete (to the
 // desktop's trash) and Rename (never over another file), with their
 // questions, refusals and failures.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +70,33 @@ void Select(ProgramBed& run, const QString& name) {
     const auto found = run.main->List1->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
     run.main->List1->setCurrentItem(found.first());
+}
+
+// The names in `dir` as the file system's bytes, sorted.
+std::vector<std::string> NameBytes(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A path as a trash record holds it: every byte but the unreserved ones and
+// the separator percent-encoded.
+std::string TrashRecordPath(const std::string& path) {
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 ||
+            std::string_view("-._~/").find(c) != std::string_view::npos) {
+            encoded += c;
+        } else {
+            encoded +=
+                QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+        }
+    }
+    return encoded;
 }
 
 }  // namespace
@@ -295,6 +328,85 @@ class FileCommandsTest : public QObject {
             QCOMPARE(Items(run.main->List1), QStringList({"a.gb", "b.gb", "c.gb"}));
             QCOMPARE(run.main->List1->selectedItems().first()->text(), QStringLiteral("b.gb"));
         }
+    }
+
+    // A name that is not UTF-8, or a file in a folder whose name is not:
+    // Delete and Rename reach the file by the bytes the directory gave, and
+    // ask about it by the name the list shows.
+    void namesInAnotherEncoding_data() {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("inFolder");  // "b.gb" in the folder "R\xf6ms"
+        for (const bool rename : {false, true}) {
+            QTest::addRow("%s the file", rename ? "rename" : "delete") << rename << false;
+            QTest::addRow("%s in the folder", rename ? "rename" : "delete") << rename << true;
+        }
+    }
+    void namesInAnotherEncoding() {
+        QFETCH(bool, rename);
+        QFETCH(bool, inFolder);
+        TempDir top;
+        const fs::path folder = inFolder ? top / "R\xf6ms" : top.path();
+        fs::create_directories(folder);
+        const std::string name = inFolder ? "b.gb" : "Pok\xe9mon.gb";
+        tarvik::test::WriteFile(folder / "a.gb", Image("a.gb"));
+        tarvik::test::WriteFile(folder / name, Image("b.gb"));
+        ProgramBed run(folder);
+        run.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run.main.get()));
+        tarvik::ui::testing::ClickEntry(run.main->List1, 1);
+        const QString shown = inFolder ? QStringLiteral("b.gb") : QStringLiteral("Pok\uFFFDmon.gb");
+        QCOMPARE(run.main->Label(13)->text(), shown);
+        const QString shownPath = Q(top.path()) +
+                                  (inFolder ? QStringLiteral("/R\uFFFDms") : QString()) +
+                                  QLatin1Char('/') + shown;
+        MessageHand errors(run.commands);
+
+        if (rename) {
+            run.boxes.inputs = {QStringLiteral("Pok\u00E9mon.gb")};
+            run.main->dropMenus().menurename->trigger();
+            QCOMPARE(run.boxes.prompts.size(), std::size_t{1});
+            QCOMPARE(run.boxes.prompts.front().label, shown + QStringLiteral("'s new name?"));
+            QCOMPARE(NameBytes(folder), std::vector<std::string>({"Pok\xc3\xa9mon.gb", "a.gb"}));
+            QVERIFY(tarvik::test::ReadFile(folder / "Pok\xc3\xa9mon.gb") == Image("b.gb"));
+            QCOMPARE(Items(run.main->List1),
+                     QStringList({"a.gb", QStringLiteral("Pok\u00E9mon.gb")}));
+        } else {
+            run.boxes.answers = {QMessageBox::Yes};
+            run.main->dropMenus().mnudelete->trigger();
+            QCOMPARE(run.boxes.questions.size(), std::size_t{1});
+            QCOMPARE(run.boxes.questions.front().text, QStringLiteral("Do you want to delete \"") +
+                                                           shownPath + QStringLiteral("\"?"));
+            QCOMPARE(NameBytes(folder), std::vector<std::string>({"a.gb"}));
+            // In the trash, with the record of where it was that lets the
+            // desktop put it back.
+            const fs::path trash =
+                fs::path(QFile::encodeName(dataHome_.path()).toStdString()) / "Trash";
+            const std::string pathLine =
+                "\nPath=" + TrashRecordPath((folder / name).string()) + "\n";
+            fs::path record;
+            for (const auto& entry : fs::directory_iterator(trash / "info")) {
+                const tarvik::test::Bytes bytes = tarvik::test::ReadFile(entry.path());
+                if (std::string(bytes.begin(), bytes.end()).find(pathLine) != std::string::npos) {
+                    record = entry.path();
+                }
+            }
+            QVERIFY(!record.empty());
+            const tarvik::test::Bytes recordBytes = tarvik::test::ReadFile(record);
+            const QString recordText =
+                QString::fromLatin1(std::string(recordBytes.begin(), recordBytes.end()));
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\[Trash Info\\]\nPath=[^\n]*\n"
+                                                       "DeletionDate=\\d{4}-\\d\\d-\\d\\dT"
+                                                       "\\d\\d:\\d\\d:\\d\\d\n$"))
+                         .match(recordText)
+                         .hasMatch(),
+                     qPrintable(recordText));
+            const fs::path trashed = trash / "files" / record.stem();
+            QVERIFY(tarvik::test::ReadFile(trashed) == Image("b.gb"));
+            fs::remove(trashed);
+            fs::remove(record);
+            QCOMPARE(Items(run.main->List1), QStringList({"a.gb"}));
+        }
+        QCOMPARE(ErrorLines(errors), QList<QStringList>());
     }
 
     void renameFailureShowsTheError() {

@@ -21,6 +21,7 @@
 #include "Clicks.h"
 #include "FakeDesktopServices.h"
 #include "FakeMessageBoxes.h"
+#include "ProgramBed.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "ui/Commands.h"
@@ -42,6 +43,8 @@ using tarvik::ui::MessageWindow;
 using tarvik::ui::Settings;
 using tarvik::ui::Tarvik;
 using tarvik::ui::testing::ClickAt;
+using tarvik::ui::testing::ClickEntry;
+using tarvik::ui::testing::ProgramBed;
 namespace fs = std::filesystem;
 
 namespace {
@@ -177,7 +180,7 @@ class MainWindowTest : public QObject {
         QVERIFY(s->List1->selectedItems().isEmpty());
         QVERIFY(s->Label(13)->text().isEmpty());
         QCOMPARE(s->windowTitle(), QStringLiteral("Tarvik v2.1"));
-        QCOMPARE(s.session.RomDirPath, Q(dir.path()) + QDir::separator());
+        QCOMPARE(s.session.RomDirPath(), Q(dir.path()) + QDir::separator());
         QCOMPARE(QDir::currentPath(), Q(dir.path()));
         QVERIFY(s->isEnabled());
         QVERIFY(s->Text1->isHidden());
@@ -554,22 +557,131 @@ class MainWindowTest : public QObject {
         QCOMPARE(s->Label(20)->text(), QString());
     }
 
-    void vanishedFileLeavesThePanel() {
+    // An entry that cannot be read when it is selected (gone, or a folder
+    // now) empties the panel and switches the file commands off, as a file
+    // that is not an image does; with another file shown before too, so that
+    // no command goes on acting on a file that is not selected.
+    void unreadableEntryEmptiesThePanel_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<bool>("afterAnother");
+        for (const char* spoil : {"vanished", "folder"}) {
+            QTest::addRow("%s, first selection", spoil) << QString::fromLatin1(spoil) << false;
+            QTest::addRow("%s, after another file", spoil) << QString::fromLatin1(spoil) << true;
+        }
+    }
+    void unreadableEntryEmptiesThePanel() {
+        QFETCH(QString, spoil);
+        QFETCH(bool, afterAnother);
         TempDir dir;
         RomSpec spec;
         spec.title = "STAYS";
         WriteRom(dir / "a.gb", spec);
         WriteRom(dir / "b.gb");
-        Program s(dir.path());
-        s->StartUp();
-        s->List1->setCurrentRow(0);
+        ProgramBed bed(dir.path());
+        bed.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bed.main.get()));
+        if (afterAnother) {
+            ClickEntry(bed.main->List1, 0);
+            QCOMPARE(bed.main->Label(13)->text(), QStringLiteral("a.gb"));
+            QVERIFY(bed.main->Command2->isEnabled());
+        }
         fs::remove(dir / "b.gb");
-        s->List1->setCurrentRow(1);
-        QCOMPARE(s->Label(13)->text(), QStringLiteral("a.gb"));
-        QCOMPARE(s->Label(15)->text(), QStringLiteral("STAYS           "));
-        QVERIFY(s->Command2->isEnabled());
-        QVERIFY(s->isEnabled());
-        QVERIFY(s->List1->isEnabled());
+        if (spoil == "folder") {
+            fs::create_directory(dir / "b.gb");
+        }
+        ClickEntry(bed.main->List1, 1);
+
+        QCOMPARE(bed.main->List1->currentRow(), 1);
+        for (int value : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27}) {
+            QVERIFY2(bed.main->Label(value)->text().isEmpty(), qPrintable(QString::number(value)));
+        }
+        for (auto* b : {bed.main->Command1, bed.main->Command2, bed.main->Command3,
+                        bed.main->Command4, bed.main->Command9}) {
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        }
+        QVERIFY(bed.main->isEnabled());
+        QVERIFY(bed.main->List1->isEnabled());
+    }
+
+    // Names that are not UTF-8 (Latin-1 bytes, as older systems wrote them)
+    // are listed with U+FFFD where their bytes are not text, and a click on
+    // one shows its file: the windows address it by the directory's bytes.
+    void namesInAnotherEncodingShowTheirFiles() {
+        TempDir dir;
+        RomSpec latin;
+        latin.title = "LATIN";
+        WriteRom(dir / "Pok\xe9mon.gb", latin);
+        RomSpec utf8;
+        utf8.title = "UTF8";
+        WriteRom(dir / "Caf\xc3\xa9.gb", utf8);
+        ProgramBed bed(dir.path());
+        bed.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bed.main.get()));
+        const QString latinShown = QStringLiteral("Pok\uFFFDmon.gb");
+        QCOMPARE(Items(bed.main->List1), QStringList({QStringLiteral("Caf\u00E9.gb"), latinShown}));
+
+        // Either order: the second click replaces what the first showed.
+        for (int row : {1, 0, 1}) {
+            ClickEntry(bed.main->List1, row);
+            QCOMPARE(bed.main->Label(13)->text(),
+                     row == 1 ? latinShown : QStringLiteral("Caf\u00E9.gb"));
+            QCOMPARE(bed.main->Label(15)->text().trimmed(),
+                     row == 1 ? QStringLiteral("LATIN") : QStringLiteral("UTF8"));
+            QVERIFY(bed.main->Command4->isEnabled());
+        }
+        const auto read = bed.session.selected();
+        QVERIFY(read.ok());
+        QCOMPARE(read->fsPath, dir / "Pok\xe9mon.gb");
+        QCOMPARE(read->name, latinShown);
+    }
+
+    // A folder whose name is not UTF-8 can be entered, the program can
+    // start in it, and it can be the default directory.
+    void folderInAnotherEncoding_data() {
+        QTest::addColumn<bool>("startedThere");
+        QTest::newRow("entered from the directory list") << false;
+        QTest::newRow("started in it") << true;
+    }
+    void folderInAnotherEncoding() {
+        QFETCH(bool, startedThere);
+        TempDir dir;
+        const fs::path folder = dir / "R\xf6ms";
+        fs::create_directory(folder);
+        RomSpec spec;
+        spec.title = "INSIDE";
+        WriteRom(folder / "Pok\xe9mon.gb", spec);
+        WriteRom(dir / "outside.gb");
+        ProgramBed bed(startedThere ? folder : dir.path());
+        bed.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bed.main.get()));
+        const QString folderShown = QStringLiteral("R\uFFFDms");
+        if (!startedThere) {
+            QCOMPARE(Items(bed.main->List1), QStringList({"outside.gb"}));
+            ActivateDir(bed.main->Dir1, folderShown);
+        }
+        QCOMPARE(bed.main->Dir1->currentItem()->text(), folderShown);
+        QCOMPARE(Items(bed.main->List1), QStringList({QStringLiteral("Pok\uFFFDmon.gb")}));
+        ClickEntry(bed.main->List1, 0);
+        QCOMPARE(bed.main->Label(15)->text().trimmed(), QStringLiteral("INSIDE"));
+        QCOMPARE(fs::current_path(), folder);
+
+        // The default directory keeps the folder's bytes.
+        RightPressDir(*bed.main);
+        bed.main->dropMenus().mnudefaultdir->trigger();
+        bed.main->dropMenus().mnuDir->close();
+        bed.main->Drive1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!bed.session.DirChangeGuard);
+        ActivateDir(bed.main->Dir1, Q(dir.path().filename()));
+        QCOMPARE(Items(bed.main->List1), QStringList({"outside.gb"}));
+        RightPressDir(*bed.main);
+        QVERIFY(bed.main->dropMenus().mnugotodefaultdir->isEnabled());
+        QVERIFY(!bed.main->dropMenus().mnudefaultdir->isChecked());
+        bed.main->dropMenus().mnugotodefaultdir->trigger();
+        bed.main->dropMenus().mnuDir->close();
+        QCOMPARE(Items(bed.main->List1), QStringList({QStringLiteral("Pok\uFFFDmon.gb")}));
+        RightPressDir(*bed.main);
+        QVERIFY(bed.main->dropMenus().mnudefaultdir->isChecked());
+        bed.main->dropMenus().mnuDir->close();
     }
 
     void longNamesGetATooltip_data() {
@@ -673,7 +785,7 @@ class MainWindowTest : public QObject {
         ActivateDir(s->Dir1, "Roms");
 
         QCOMPARE(s->Dir1->path(), Q(dir / "Roms"));
-        QCOMPARE(s.session.RomDirPath, Q(dir / "Roms") + QDir::separator());  // case kept
+        QCOMPARE(s.session.RomDirPath(), Q(dir / "Roms") + QDir::separator());  // case kept
         QCOMPARE(Items(s->List1), QStringList({"Y.gb", "z.gb"}));
         QCOMPARE(s->List1->selectedItems().value(0)->text(), QStringLiteral("Y.gb"));
         QCOMPARE(s->Label(13)->text(), QStringLiteral("Y.gb"));
@@ -852,7 +964,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(status != nullptr, statusShown);
         if (status != nullptr) {
             QCOMPARE(status->Label1->text(), QStringLiteral("Logging Directory"));
-            QCOMPARE(status->windowTitle(), QStringLiteral("Logging: ") + s.session.RomDirPath);
+            QCOMPARE(status->windowTitle(), QStringLiteral("Logging: ") + s.session.RomDirPath());
             QVERIFY(status->isHidden());
         }
         QCOMPARE(Items(s->List1), QStringList({"game.gb"}));

@@ -153,7 +153,7 @@ class EveryWindow {
         if (form == "LogDir") {
             LogDir& status = commands.logDir();
             status.ReSet(texts::status::kLoggingDirectory,
-                         texts::status::LoggingCaption(bed->session.RomDirPath));
+                         texts::status::LoggingCaption(bed->session.RomDirPath()));
             done_ = [&status] { status.hide(); };
             return &status;
         }
@@ -171,7 +171,7 @@ class EveryWindow {
             return &commands.window<About>();
         }
         if (form == "ListHTML") {
-            commands.window<ListHTML>().start(bed->session.RomDirPath);
+            commands.window<ListHTML>().start(bed->session.RomDirPath());
             return &commands.window<ListHTML>();
         }
         if (form == "CheckS") {

@@ -4,12 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
-#include "catalogue/scan.h"
-
 namespace tarvik::ui::testing {
 
 WindowTestBed::WindowTestBed(const std::filesystem::path& folder) {
-    session.RomDirPath = FromFsPath(catalogue::RomDirPathFor(folder));
+    session.setRomDir(folder);
     QObject::connect(&session, &Session::panelStale, [this] { ++panelRefreshes; });
 }
 

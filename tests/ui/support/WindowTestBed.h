@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <QString>
 
@@ -24,11 +25,11 @@
 namespace tarvik::ui::testing {
 
 struct WindowTestBed {
-    // RomDirPath becomes `folder` as the scan would set it.
+    // The session's directory becomes `folder` as the scan would set it.
     explicit WindowTestBed(const std::filesystem::path& folder);
 
-    // Makes the entry `name` of the folder the selected file.
-    void select(const QString& name) { session.select(name); }
+    // Makes the entry `name` (its bytes) of the folder the selected file.
+    void select(const std::string& name) { session.select(name); }
 
     FakeMessageBoxes boxes;
     FakeDesktopServices desktop;

@@ -182,7 +182,7 @@ bool ShootIpsSelect(const QString& dir, const QString& name, bool empty,
         }
     }
     ui::testing::WindowTestBed bed(folder.path().toStdString());
-    bed.select(QStringLiteral("Space Pirates (World).gb"));
+    bed.select("Space Pirates (World).gb");
     ui::IPSSelect& window = bed.commands.window<ui::IPSSelect>();
     window.start();
     dress(window);

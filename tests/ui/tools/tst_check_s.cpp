@@ -1,7 +1,10 @@
 // The checksum repair window: Yes and No from the main window's command, the
 // bytes written, the status window, the command state, and every failure.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QLabel>
 #include <QtTest>
@@ -20,6 +23,7 @@ using tarvik::ui::CheckS;
 using tarvik::ui::LogDir;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::testing::ClickAt;
+using tarvik::ui::testing::ClickEntry;
 using tarvik::ui::testing::Spoil;
 using tarvik::ui::testing::ToolBed;
 namespace spoil = tarvik::ui::testing::spoil;
@@ -177,6 +181,45 @@ class CheckSTest : public QObject {
         QCOMPARE(t.line(23), QString::fromStdString(
                                  tarvik::core::ComplementChecksumText(info->complementChecksum)));
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
+    }
+
+    // A file whose name is not UTF-8, chosen with a click on its entry, is
+    // repaired under its own name, and no other file appears beside it.
+    void repairsAFileNamedInAnotherEncoding() {
+        TempDir dir;
+        const std::string name = "Pok\xe9mon.gb";  // Latin-1
+        Bytes bad = tarvik::test::BuildRom({});
+        bad[0x14E] ^= 0xFF;
+        tarvik::test::WriteFile(dir / name, bad);
+        const Bytes other = tarvik::test::BuildRom({.title = "OTHER"});
+        tarvik::test::WriteFile(dir / "Caf\xc3\xa9.gb", other);
+        ToolBed t(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(t.main.get()));
+        ClickEntry(t.main->List1, 1);
+        QCOMPARE(t.line(13), QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(t.enabledCommands(),
+                 QStringList({"Command1", "Command2", "Command3", "Command4", "List1"}));
+
+        ClickAt(t.main->Command4);
+        CheckS& w = t.commands.window<CheckS>();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ClickAt(w.Command1);
+
+        Bytes expected = bad;
+        tarvik::test::FixChecksums(expected);
+        QCOMPARE(tarvik::test::ReadFile(dir / name), expected);
+        QCOMPARE(tarvik::test::ReadFile(dir / "Caf\xc3\xa9.gb"), other);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, std::vector<std::string>({"Caf\xc3\xa9.gb", name}));
+        QCOMPARE(t.messages.seen.size(), std::size_t{0});
+        // The panel shows the repaired file.
+        const auto info = tarvik::core::ReadCartridgeInfo(dir / name);
+        QCOMPARE(t.line(22), QString::fromStdString(tarvik::core::ChecksumText(info->checksum)));
+        QCOMPARE(t.line(13), QStringLiteral("Pok\uFFFDmon.gb"));
     }
 
     // No, and a close from the desktop, touch nothing and give the commands back.

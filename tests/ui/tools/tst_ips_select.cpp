@@ -41,6 +41,7 @@ using tarvik::ui::IPSSelect;
 using tarvik::ui::MessageWindow;
 using tarvik::ui::Tool;
 using tarvik::ui::testing::ClickAt;
+using tarvik::ui::testing::ClickEntry;
 using tarvik::ui::testing::ToolBed;
 namespace fs = std::filesystem;
 
@@ -549,6 +550,52 @@ class IPSSelectTest : public QObject {
         QCOMPARE(t.messages.seen.size(), std::size_t{0});
         QCOMPARE(t.boxes.questions.size(), std::size_t{1});
         QCOMPARE(ReadFile(dir / "game.gb")[0x134], std::uint8_t{'P'});
+    }
+
+    // An image and a patch whose names are not UTF-8, each in a folder whose
+    // name is not UTF-8: the main window's and the selector's directory lists
+    // enter the folders, and the patch is applied to the image under its own
+    // name, with nothing else written.
+    void namesAndFoldersInAnotherEncoding() {
+        TempDir top;
+        const fs::path roms = top / "R\xf6ms";
+        const fs::path patches = top / "Patch\xe9s";
+        fs::create_directory(roms);
+        fs::create_directory(patches);
+        WriteFile(roms / "Pok\xe9mon.gb", Image());
+        WriteFile(patches / "Fr\xe9nch.ips", RenamingPatch());
+        ToolBed t(top.path());
+        QVERIFY(QTest::qWaitForWindowExposed(t.main.get()));
+        ActivateDir(t.main->Dir1, QStringLiteral("R\uFFFDms"));
+        QCOMPARE(Items(t.main->List1), QStringList({QStringLiteral("Pok\uFFFDmon.gb")}));
+        ClickEntry(t.main->List1, 0);
+        QCOMPARE(t.line(13), QStringLiteral("Pok\uFFFDmon.gb"));
+
+        IPSSelect& w = Open(t);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.Label2->text(), QStringLiteral("Pok\uFFFDmon.gb"));
+        QCOMPARE(w.Dir1->currentItem()->text(), QStringLiteral("R\uFFFDms"));
+        ActivateDir(w.Dir1, QString::fromStdString(top.path().filename().string()));
+        ActivateDir(w.Dir1, QStringLiteral("Patch\uFFFDs"));
+        QCOMPARE(Items(w.List1), QStringList({QStringLiteral("Fr\uFFFDnch.ips")}));
+        ClickEntry(w.List1, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("Fr\uFFFDnch.ips"));
+        ClickAt(w.Command1);
+
+        QCOMPARE(t.messages.seen.size(), std::size_t{0});
+        QCOMPARE(t.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(t.boxes.questions[0].text, QStringLiteral("IPS Patching Completed."));
+        Bytes expected = Image();
+        const std::string patched = "PATCHED";
+        std::copy(patched.begin(), patched.end(), expected.begin() + 0x134);
+        std::fill(expected.begin() + 0x4000, expected.begin() + 0x4100, 0xFF);
+        QCOMPARE(ReadFile(roms / "Pok\xe9mon.gb"), expected);
+        QCOMPARE(ReadFile(patches / "Fr\xe9nch.ips"), RenamingPatch());
+        for (const fs::path& folder : {roms, patches}) {
+            QCOMPARE(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        }
+        const auto info = tarvik::core::ReadCartridgeInfo(roms / "Pok\xe9mon.gb");
+        QCOMPARE(t.line(15), QString::fromStdString(info->gameName));
     }
 
     // Every failure: the four lines in the Error window, the image exactly as
