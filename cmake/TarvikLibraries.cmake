@@ -1,9 +1,9 @@
 # How the programs take their third-party libraries. tarvik-cli is started
-# once per image by scripts, so what happens before main() counts: small
-# libraries that come as static archives (expat, libdeflate) are linked in,
-# so nothing is looked up for them at start-up, and those that only a few
-# commands need (libcrypto, libzip, libdivsufsort) are opened on first use
-# (core/lazy_library.h) by the file name the dynamic loader would have used.
+# once per image by scripts, so what happens before main() counts: the
+# libraries that only some commands need (expat, libcrypto, libzip,
+# libdivsufsort) are opened on first use (core/lazy_library.h) by the file
+# name the dynamic loader would have used, and libdeflate, whose CRC32 is a
+# few functions, is linked in from its static archive where one is installed.
 # The Debian package names the opened ones as dependencies itself
 # (packaging/CMakeLists.txt): dpkg-shlibdeps cannot see them.
 

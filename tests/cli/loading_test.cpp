@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli_harness.h"
+#include "core/crc32.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -18,7 +20,7 @@ namespace {
 
 struct LoadCase {
     std::vector<std::string> args;
-    std::vector<std::string> loaded;  // of libzip, libcrypto, libdivsufsort
+    std::vector<std::string> loaded;  // of libexpat, libzip, libcrypto, libdivsufsort
 };
 
 // Whether the dynamic loader's account of the run (LD_DEBUG=files) shows it
@@ -32,6 +34,13 @@ TEST(CliLoading, EachLibraryIsOpenedOnlyByTheCommandsThatUseIt) {
     WriteFile(dir / "a.gb", Rom());
     WriteFile(dir / "b.gb", Rom([](RomSpec& s) { s.title = "OTHER"; }));
     WriteFile(dir / "a.zip", BuildZip({{"a.gb", Rom()}}));
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", core::Crc32(Rom()));
+    const std::string dat =
+        "<?xml version=\"1.0\"?>\n<datafile><game name=\"A\"><rom name=\"a.gb\" "
+        "size=\"32768\" crc=\"" +
+        std::string(crc) + "\"/></game></datafile>\n";
+    WriteFile(dir / "gb.dat", Bytes(dat.begin(), dat.end()));
     const std::vector<LoadCase> cases = {
         {{"--version"}, {}},
         {{"fix", "a.gb"}, {}},
@@ -40,6 +49,7 @@ TEST(CliLoading, EachLibraryIsOpenedOnlyByTheCommandsThatUseIt) {
         {{"patch", "create", "--format", "ips", "a.gb", "b.gb", "-o", "p.ips"}, {}},
         {{"hash", "a.gb"}, {"libcrypto"}},
         {{"hash", "a.zip"}, {"libzip", "libcrypto"}},
+        {{"dat", "check", "--dat", "gb.dat", "a.gb"}, {"libexpat", "libcrypto"}},
         {{"patch", "create", "--format", "bps", "a.gb", "b.gb", "-o", "p.bps"}, {"libdivsufsort"}},
     };
     for (const auto& c : cases) {
@@ -50,7 +60,7 @@ TEST(CliLoading, EachLibraryIsOpenedOnlyByTheCommandsThatUseIt) {
             what += arg + " ";
         }
         EXPECT_EQ(run.status, 0) << what << run.err;
-        for (const std::string library : {"libzip", "libcrypto", "libdivsufsort"}) {
+        for (const std::string library : {"libexpat", "libzip", "libcrypto", "libdivsufsort"}) {
             const bool expected =
                 std::find(c.loaded.begin(), c.loaded.end(), library) != c.loaded.end();
             EXPECT_EQ(Opened(run.err, library), expected) << what << library;
