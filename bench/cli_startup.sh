@@ -34,17 +34,19 @@ commands+=(-n "minimal_fix --version" "$minimal --version" -n "tarvik-cli --vers
 hyperfine -N --style basic --warmup 20 --runs "$runs" --export-csv "$work/times.csv" "${commands[@]}" |
     grep -E '^Benchmark|Time'
 
-# Each command's mean and median wall time against minimal_fix's doing the same.
+# Each command's wall time (mean, median) and processor time (user and
+# system) against minimal_fix's doing the same.
 awk -F, 'NR > 1 {
-        mean[$1] = $2 * 1000; median[$1] = $4 * 1000; order[++n] = $1
+        mean[$1] = $2 * 1000; median[$1] = $4 * 1000; cpu[$1] = ($5 + $6) * 1000; order[++n] = $1
     }
     END {
         print ""
-        printf "%-28s %9s %9s %9s %9s\n", "command", "mean ms", "median ms", "x mean", "x median"
+        printf "%-28s %8s %9s %8s %7s %9s %7s\n", "command", "mean ms", "median ms", "cpu ms",
+               "x mean", "x median", "x cpu"
         for (i = 1; i <= n; i++) {
             c = order[i]
-            base = c ~ /--version/ ? "minimal_fix --version" : "minimal_fix IMAGE"
-            printf "%-28s %9.2f %9.2f %9.2f %9.2f\n", c, mean[c], median[c],
-                   mean[c] / mean[base], median[c] / median[base]
+            b = c ~ /--version/ ? "minimal_fix --version" : "minimal_fix IMAGE"
+            printf "%-28s %8.2f %9.2f %8.2f %7.2f %9.2f %7.2f\n", c, mean[c], median[c], cpu[c],
+                   mean[c] / mean[b], median[c] / median[b], cpu[c] / cpu[b]
         }
     }' "$work/times.csv"
