@@ -4,9 +4,8 @@
 // own header, so that the forwarders cannot drift from it; a function the
 // module starts to call needs its line in the list and a forwarder. The
 // tests build their archives through the same loader (the last five), so
-// that no program of the project links libzip itself: a linked libzip would
-// take the program's own copy of libcrypto's functions for some of its
-// calls and its own libcrypto for others.
+// that no program of the project links libzip itself: in one that did, these
+// forwarders would stand in for libzip's calls to its own functions.
 #include <zip.h>
 
 #include "core/lazy_library.h"
