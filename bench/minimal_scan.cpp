@@ -1,7 +1,10 @@
 // The least work that judging a directory of images needs: list the
 // directory, then for each file take its length, open it, read the 48 logo
 // bytes once and close it. The yardstick for the catalogue's scan and
-// listing benchmarks; prints how many images it recognised.
+// listing benchmarks; prints how many images it recognised. Given a file
+// as well, it also writes a listing's worth of bytes there as a listing is
+// written (a temporary file beside it in 64 KiB writes, flushed to the
+// disk, renamed over it): the yardstick for the listing command.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -51,12 +54,43 @@ std::size_t MinimalScan(const char* dirPath) {
 }
 
 #ifndef TARVIK_MINIMAL_SCAN_NO_MAIN
+namespace {
+
+// A line of a text listing per image, as long as the listing's lines.
+bool WriteListing(const std::string& path, std::size_t images) {
+    constexpr std::size_t kLine = 74;
+    constexpr std::size_t kBlock = 65536;
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::vector<char> block(kBlock, ' ');
+    std::size_t left = images * kLine;
+    bool ok = true;
+    while (ok && left > 0) {
+        const std::size_t n = left < kBlock ? left : kBlock;
+        ok = write(fd, block.data(), n) == static_cast<ssize_t>(n);
+        left -= n;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: minimal_scan DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: minimal_scan DIR [LISTING]\n");
         return 2;
     }
-    std::printf("%zu\n", MinimalScan(argv[1]));
+    const std::size_t images = MinimalScan(argv[1]);
+    if (argc == 3 && !WriteListing(argv[2], images)) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    std::printf("%zu\n", images);
     return 0;
 }
 #endif

@@ -1,10 +1,15 @@
 // The command line's grammar: CLI11 subcommands, each handed to its command.
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <iostream>
-#include <map>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -25,12 +30,54 @@ namespace {
 
 constexpr const char* kVersion = "tarvik-cli 2.1 (build " TARVIK_BUILD_ID ")";
 
-const std::map<std::string, catalogue::SortKey> kSortKeys = {
+constexpr std::array<std::pair<std::string_view, catalogue::SortKey>, 5> kSortKeys = {{
     {"file", catalogue::SortKey::FileName},
     {"rom", catalogue::SortKey::RomName},
     {"licensee", catalogue::SortKey::Licensee},
     {"megabit", catalogue::SortKey::MegaBit},
-    {"type", catalogue::SortKey::RomType}};
+    {"type", catalogue::SortKey::RomType},
+}};
+
+catalogue::SortKey SortKeyNamed(std::string_view name) {
+    for (const auto& [key, value] : kSortKeys) {
+        if (key == name) {
+            return value;
+        }
+    }
+    throw std::out_of_range("no sort key " + std::string(name));
+}
+
+// Which commands get their options built. Building all of them costs a
+// script that runs the program once per image more than the command itself
+// does on a small one, so a command is built only when its name is among the
+// arguments: a command whose name is not there cannot be chosen, and so
+// cannot change how the arguments parse. The list of commands with their
+// descriptions is shown only by --help, which therefore gets all of them.
+class Grammar {
+  public:
+    Grammar(int argc, char** argv) : args_(argv + (argc > 0 ? 1 : 0), argv + argc) {
+        for (const std::string_view arg : args_) {
+            // -h also inside a group of short flags (-qh), --help also with a value.
+            const bool shortFlags = arg.size() > 1 && arg[0] == '-' && arg[1] != '-';
+            if ((shortFlags && arg.find('h') != std::string_view::npos) || arg == "--help" ||
+                arg.starts_with("--help=")) {
+                help_ = true;
+            }
+        }
+    }
+    bool Wants(std::string_view command) const { return help_ || Named(command); }
+
+  private:
+    bool Named(std::string_view word) const {
+        return std::find(args_.begin(), args_.end(), word) != args_.end();
+    }
+    std::vector<std::string_view> args_;
+    bool help_ = false;
+};
+
+bool Chosen(const CLI::App* command) {
+    return command != nullptr && command->parsed();
+}
 
 }  // namespace
 
@@ -52,94 +99,128 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     bool quiet = false;
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
 
+    const Grammar grammar(argc, argv);
+
     // info
-    auto* info = app.add_subcommand("info", "Show the cartridge information of each image");
+    CLI::App* info = nullptr;
     bool infoJson = false;
     bool infoRecursive = false;
     std::vector<std::string> infoPaths;
-    info->add_flag("--json", infoJson, "Print one JSON array");
-    info->add_flag("-r,--recursive", infoRecursive, "A directory stands for every image below it");
-    info->add_option("PATH", infoPaths, "Image files (directories with -r)")->required();
+    if (grammar.Wants("info")) {
+        info = app.add_subcommand("info", "Show the cartridge information of each image");
+        info->add_flag("--json", infoJson, "Print one JSON array");
+        info->add_flag("-r,--recursive", infoRecursive,
+                       "A directory stands for every image below it");
+        info->add_option("PATH", infoPaths, "Image files (directories with -r)")->required();
+    }
 
     // verify
-    auto* verify = app.add_subcommand("verify", "Check both checksums; exit status 1 if wrong");
+    CLI::App* verify = nullptr;
     bool verifyRecursive = false;
     std::vector<std::string> verifyPaths;
-    verify->add_flag("-r,--recursive", verifyRecursive,
-                     "A directory stands for every image below it");
-    verify->add_option("PATH", verifyPaths, "Image files (directories with -r)")->required();
+    if (grammar.Wants("verify")) {
+        verify = app.add_subcommand("verify", "Check both checksums; exit status 1 if wrong");
+        verify->add_flag("-r,--recursive", verifyRecursive,
+                         "A directory stands for every image below it");
+        verify->add_option("PATH", verifyPaths, "Image files (directories with -r)")->required();
+    }
 
     // fix
-    auto* fix = app.add_subcommand("fix", "Repair the header and global checksums");
+    CLI::App* fix = nullptr;
     bool fixDryRun = false;
     bool fixRecursive = false;
     std::vector<std::string> fixPaths;
-    fix->add_flag("--dry-run", fixDryRun, "Say what would change, write nothing");
-    fix->add_flag("-r,--recursive", fixRecursive, "A directory stands for every image below it");
-    fix->add_option("PATH", fixPaths, "Image files (directories with -r)")->required();
+    if (grammar.Wants("fix")) {
+        fix = app.add_subcommand("fix", "Repair the header and global checksums");
+        fix->add_flag("--dry-run", fixDryRun, "Say what would change, write nothing");
+        fix->add_flag("-r,--recursive", fixRecursive,
+                      "A directory stands for every image below it");
+        fix->add_option("PATH", fixPaths, "Image files (directories with -r)")->required();
+    }
 
     // rename
-    auto* rename = app.add_subcommand("rename", "Write the internal game name");
+    CLI::App* rename = nullptr;
     bool renameFix = false;
     std::string renameFile;
     std::string renameName;
-    rename->add_flag("--fix-checksums", renameFix, "Repair the checksums afterwards");
-    rename->add_option("FILE", renameFile, "Image file")->required();
-    rename
-        ->add_option("NAME", renameName,
-                     "New internal name (16 characters, 15 on colour); put -- before a name "
-                     "that starts with -")
-        ->required();
+    if (grammar.Wants("rename")) {
+        rename = app.add_subcommand("rename", "Write the internal game name");
+        rename->add_flag("--fix-checksums", renameFix, "Repair the checksums afterwards");
+        rename->add_option("FILE", renameFile, "Image file")->required();
+        rename
+            ->add_option("NAME", renameName,
+                         "New internal name (16 characters, 15 on colour); put -- before a name "
+                         "that starts with -")
+            ->required();
+    }
 
     // header add / header remove
-    auto* header = app.add_subcommand("header", "Add or remove the 512-byte copier header");
-    header->require_subcommand(1);
-    auto* headerAdd = header->add_subcommand("add", "Put a copier header in front of the image");
+    CLI::App* headerAdd = nullptr;
+    CLI::App* headerRemove = nullptr;
     bool headerAddPad = false;
     std::string headerAddFile;
-    headerAdd->add_flag("--pad", headerAddPad, "Pad the image to the next whole size if needed");
-    headerAdd->add_option("FILE", headerAddFile, "Image file")->required();
-    auto* headerRemove = header->add_subcommand("remove", "Drop the copier header");
     std::string headerRemoveFile;
-    headerRemove->add_option("FILE", headerRemoveFile, "Image file")->required();
+    if (grammar.Wants("header")) {
+        auto* header = app.add_subcommand("header", "Add or remove the 512-byte copier header");
+        header->require_subcommand(1);
+        headerAdd = header->add_subcommand("add", "Put a copier header in front of the image");
+        headerAdd->add_flag("--pad", headerAddPad,
+                            "Pad the image to the next whole size if needed");
+        headerAdd->add_option("FILE", headerAddFile, "Image file")->required();
+        headerRemove = header->add_subcommand("remove", "Drop the copier header");
+        headerRemove->add_option("FILE", headerRemoveFile, "Image file")->required();
+    }
 
     // pad
-    auto* pad = app.add_subcommand("pad", "Pad the image to the next whole size");
+    CLI::App* pad = nullptr;
     std::string padFile;
-    pad->add_option("FILE", padFile, "Image file")->required();
+    if (grammar.Wants("pad")) {
+        pad = app.add_subcommand("pad", "Pad the image to the next whole size");
+        pad->add_option("FILE", padFile, "Image file")->required();
+    }
 
     // ips apply
-    auto* ips = app.add_subcommand("ips", "IPS patches");
-    ips->require_subcommand(1);
-    auto* ipsApply = ips->add_subcommand("apply", "Apply an IPS patch to an image");
+    CLI::App* ipsApply = nullptr;
     bool ipsFix = false;
     std::string ipsPatch;
     std::string ipsFile;
-    ipsApply->add_flag("--fix-checksums", ipsFix, "Repair the checksums afterwards");
-    ipsApply->add_option("PATCH", ipsPatch, "IPS patch file")->required();
-    ipsApply->add_option("FILE", ipsFile, "Image file")->required();
+    if (grammar.Wants("ips")) {
+        auto* ips = app.add_subcommand("ips", "IPS patches");
+        ips->require_subcommand(1);
+        ipsApply = ips->add_subcommand("apply", "Apply an IPS patch to an image");
+        ipsApply->add_flag("--fix-checksums", ipsFix, "Repair the checksums afterwards");
+        ipsApply->add_option("PATCH", ipsPatch, "IPS patch file")->required();
+        ipsApply->add_option("FILE", ipsFile, "Image file")->required();
+    }
 
     // repair
-    auto* repair = app.add_subcommand("repair", "Write the boot logo back into a damaged header");
+    CLI::App* repair = nullptr;
     bool repairCopier = false;
     bool repairPad = false;
     bool repairFix = false;
     std::string repairFile;
-    repair->add_flag("--copier-header", repairCopier,
-                     "The file has a copier header (logo at 0x304)");
-    repair->add_flag("--pad", repairPad, "Pad the image to the next whole size if needed");
-    repair->add_flag("--fix-checksums", repairFix, "Repair the checksums afterwards");
-    repair->add_option("FILE", repairFile, "File to repair")->required();
+    if (grammar.Wants("repair")) {
+        repair = app.add_subcommand("repair", "Write the boot logo back into a damaged header");
+        repair->add_flag("--copier-header", repairCopier,
+                         "The file has a copier header (logo at 0x304)");
+        repair->add_flag("--pad", repairPad, "Pad the image to the next whole size if needed");
+        repair->add_flag("--fix-checksums", repairFix, "Repair the checksums afterwards");
+        repair->add_option("FILE", repairFile, "File to repair")->required();
+    }
 
     // scan
-    auto* scan = app.add_subcommand("scan", "List the images of a directory");
+    CLI::App* scan = nullptr;
     bool scanAll = false;
     std::string scanDir;
-    scan->add_flag("--all", scanAll, "Every file of 20,480 bytes or more, image or not");
-    scan->add_option("DIR", scanDir, "Directory")->required();
+    if (grammar.Wants("scan")) {
+        scan = app.add_subcommand("scan", "List the images of a directory");
+        scan->add_flag("--all", scanAll, "Every file of 20,480 bytes or more, image or not");
+        scan->add_option("DIR", scanDir, "Directory")->required();
+    }
 
     // list
-    auto* list = app.add_subcommand("list", "Write the catalogue (Tarvik.LST or Tarvik.HTM)");
+    CLI::App* list = nullptr;
+    CLI::Option* outOpt = nullptr;
     ListArgs listArgs;
     std::string listDir;
     std::string listSort = "file";
@@ -149,36 +230,47 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     std::string listLink;
     std::string listOut;
     bool listPasswordStdin = false;
-    auto* htmlFlag = list->add_flag("--html", listArgs.html, "Write the HTML page");
-    list->add_option("--sort", listSort, "Sort key: file, rom, licensee, megabit, type")
-        ->check(CLI::IsMember({"file", "rom", "licensee", "megabit", "type"}));
-    list->add_flag("--rom-type", listArgs.romType, "Add the ROM type column (allows --sort type)");
-    list->add_flag("--all", listArgs.all, "Every file of 20,480 bytes or more, image or not");
-    auto* loginOpt =
-        list->add_option("--login", listLogin, "Login name of the links")->needs(htmlFlag);
-    auto* serverOpt =
-        list->add_option("--server", listServer, "Server address of the links")->needs(htmlFlag);
-    auto* folderOpt = list->add_option("--folder", listFolder, "Folder of the links (default: DIR)")
-                          ->needs(htmlFlag);
-    auto* passwordOpt = list->add_flag("--password-stdin", listPasswordStdin,
-                                       "Read the links' password from standard input")
-                            ->needs(htmlFlag);
-    list->add_option("--link", listLink, "Base link, used as it stands")
-        ->needs(htmlFlag)
-        ->excludes(loginOpt)
-        ->excludes(serverOpt)
-        ->excludes(folderOpt)
-        ->excludes(passwordOpt);
-    auto* outOpt =
-        list->add_option("-o,--output", listOut,
-                         "Directory to write the listing into (default: the program's directory, "
-                         "else the per-user data directory)");
-    list->add_option("DIR", listDir, "Directory to list")->required();
+    if (grammar.Wants("list")) {
+        list = app.add_subcommand("list", "Write the catalogue (Tarvik.LST or Tarvik.HTM)");
+        auto* htmlFlag = list->add_flag("--html", listArgs.html, "Write the HTML page");
+        list->add_option("--sort", listSort, "Sort key: file, rom, licensee, megabit, type")
+            ->check(CLI::IsMember({"file", "rom", "licensee", "megabit", "type"}));
+        list->add_flag("--rom-type", listArgs.romType,
+                       "Add the ROM type column (allows --sort type)");
+        list->add_flag("--all", listArgs.all, "Every file of 20,480 bytes or more, image or not");
+        auto* loginOpt =
+            list->add_option("--login", listLogin, "Login name of the links")->needs(htmlFlag);
+        auto* serverOpt = list->add_option("--server", listServer, "Server address of the links")
+                              ->needs(htmlFlag);
+        auto* folderOpt =
+            list->add_option("--folder", listFolder, "Folder of the links (default: DIR)")
+                ->needs(htmlFlag);
+        auto* passwordOpt = list->add_flag("--password-stdin", listPasswordStdin,
+                                           "Read the links' password from standard input")
+                                ->needs(htmlFlag);
+        list->add_option("--link", listLink, "Base link, used as it stands")
+            ->needs(htmlFlag)
+            ->excludes(loginOpt)
+            ->excludes(serverOpt)
+            ->excludes(folderOpt)
+            ->excludes(passwordOpt);
+        outOpt = list->add_option(
+            "-o,--output", listOut,
+            "Directory to write the listing into (default: the program's directory, "
+            "else the per-user data directory)");
+        list->add_option("DIR", listDir, "Directory to list")->required();
+    }
 
-    const DatCommands datCommands(app);
+    // hash, dat check / dat rename / dat missing
+    std::optional<DatCommands> datCommands;
+    if (grammar.Wants("hash") || grammar.Wants("dat")) {
+        datCommands.emplace(app);
+    }
     // patch apply / patch create / patch info
     PatchCommands patchCommands;
-    patchCommands.Add(app);
+    if (grammar.Wants("patch")) {
+        patchCommands.Add(app);
+    }
 
     try {
         app.parse(argc, argv);
@@ -206,40 +298,40 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     // escapes the command is still reported for it.
     std::string subject;
     try {
-        if (datCommands.chosen()) {
-            datCommands.Run(rep);
-        } else if (*info) {
+        if (datCommands && datCommands->chosen()) {
+            datCommands->Run(rep);
+        } else if (Chosen(info)) {
             RunInfo(ExpandPaths(infoPaths, infoRecursive, rep), infoJson, rep);
-        } else if (*verify) {
+        } else if (Chosen(verify)) {
             RunFix(ExpandPaths(verifyPaths, verifyRecursive, rep), FixMode::Verify, rep);
-        } else if (*fix) {
+        } else if (Chosen(fix)) {
             RunFix(ExpandPaths(fixPaths, fixRecursive, rep),
                    fixDryRun ? FixMode::DryRun : FixMode::Repair, rep);
-        } else if (*rename) {
+        } else if (Chosen(rename)) {
             subject = renameFile;
             RunRename(renameFile, renameName, renameFix, rep);
-        } else if (*headerAdd) {
+        } else if (Chosen(headerAdd)) {
             subject = headerAddFile;
             RunHeaderAdd(headerAddFile, headerAddPad, rep);
-        } else if (*headerRemove) {
+        } else if (Chosen(headerRemove)) {
             subject = headerRemoveFile;
             RunHeaderRemove(headerRemoveFile, rep);
-        } else if (*pad) {
+        } else if (Chosen(pad)) {
             subject = padFile;
             RunPad(padFile, rep);
-        } else if (*ipsApply) {
+        } else if (Chosen(ipsApply)) {
             subject = ipsFile;
             RunIpsApply(ipsPatch, ipsFile, ipsFix, rep);
-        } else if (*repair) {
+        } else if (Chosen(repair)) {
             subject = repairFile;
             RunRepair(repairFile, repairCopier, repairPad, repairFix, rep);
-        } else if (*scan) {
+        } else if (Chosen(scan)) {
             subject = scanDir;
             RunScan(scanDir, scanAll, rep);
-        } else if (*list) {
+        } else if (Chosen(list)) {
             subject = listDir;
             listArgs.dir = listDir;
-            listArgs.sortKey = kSortKeys.at(listSort);
+            listArgs.sortKey = SortKeyNamed(listSort);
             if (listArgs.sortKey == catalogue::SortKey::RomType && !listArgs.romType) {
                 rep.ProgramError("--sort type needs --rom-type");
                 return rep.status();

@@ -45,8 +45,11 @@ metainfo=$(grep -E '^\./usr/share/metainfo/[^/]+\.metainfo\.xml$' <<<"$listing" 
 outside=$(grep -vE '^\./(usr/|usr/(bin|share)/.*)?$' <<<"$listing" || true)
 [ -z "$outside" ] || fail "holds files outside /usr/bin and /usr/share: $outside"
 
+# libdeflate is linked into the programs; expat, libcrypto (libssl3), libzip
+# and libdivsufsort are opened on first use, which dpkg-shlibdeps cannot
+# see, so the package must name them itself.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libexpat1 libzip4 libdeflate0 libdivsufsort3 libssl3; do
+for library in libc6 libqt6widgets6 libexpat1 libzip4 libdivsufsort3 libssl3; do
     [[ $depends == *"$library "* ]] || fail "does not depend on $library ($depends)"
 done
 

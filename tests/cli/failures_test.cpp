@@ -162,7 +162,9 @@ TEST(CliConventions, HelpForTheProgramAndForEachCommand) {
     TempDir tmp;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, "verify"},
+        {{"-qh"}, "patch"},
         {{"fix", "--help"}, "--dry-run"},
+        {{"dat", "check", "--help"}, "--dat"},
         {{"header", "add", "--help"}, "--pad"},
         {{"ips", "apply", "--help"}, "--fix-checksums"},
         {{"list", "--help"}, "--password-stdin"},

@@ -42,8 +42,8 @@ Bytes IpsPatch(std::initializer_list<Bytes> records) {
             out.push_back(b);
         }
     }
-    for (std::uint8_t b : {'E', 'O', 'F'}) {
-        out.push_back(b);
+    for (const char c : {'E', 'O', 'F'}) {
+        out.push_back(static_cast<std::uint8_t>(c));
     }
     return out;
 }
