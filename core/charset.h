@@ -28,4 +28,13 @@ bool Utf8ToCp1252(std::string_view utf8, Unmappable policy, std::string& out);
 // Convenience: "?" for every unmappable character.
 std::string Utf8ToCp1252Lossy(std::string_view utf8);
 
+// True for well-formed UTF-8: no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+bool IsUtf8(std::string_view text);
+
+// Every byte but A-Z, a-z, 0-9, "-", ".", "_", "~" and "/" as %XX (upper-case
+// hexadecimal), so that any URL decoder gives the bytes back: a file name's
+// bytes where text cannot carry them.
+std::string PercentEncodeBytes(std::string_view bytes);
+
 }  // namespace tarvik::core

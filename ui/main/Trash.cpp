@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/charset.h"
 #include "core/rename_file.h"
 
 namespace tarvik::ui {
@@ -85,22 +86,7 @@ fs::path VolumeTrash(const fs::path& file, dev_t device) {
 // The path as the trash's record holds it: every byte but the unreserved
 // ones and the separator percent-encoded, so that any name survives.
 std::string RecordPath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') ||
-                           std::string_view("-._~/").find(c) != std::string_view::npos;
-        if (plain) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
+    return core::PercentEncodeBytes(path);
 }
 
 bool WriteAll(int fd, const std::string& text) {
