@@ -81,14 +81,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+}  // namespace
+
 std::string Lower(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
 }
-
-}  // namespace
 
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";

@@ -59,4 +59,7 @@ std::string CombinedStatus(std::string_view status, std::string_view flags);
 // Text in double quotes, for messages.
 std::string Quoted(std::string_view text);
 
+// ASCII letters in lower case (keys and status words are compared so).
+std::string Lower(std::string_view text);
+
 }  // namespace tarvik::dat
