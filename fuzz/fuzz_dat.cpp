@@ -12,34 +12,13 @@
 #include <string_view>
 
 #include "dat/datafile.h"
+#include "dat_rules.h"
 
 namespace {
 
 using tarvik::dat::Datafile;
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-void CheckRules(const Datafile& dat) {
-    std::uint32_t next = 0;
-    std::uint32_t lastOrdinal = 0;
-    for (std::size_t g = 0; g < dat.games.size(); ++g) {
-        const auto& game = dat.games[g];
-        Check(!game.name.empty() && game.romCount > 0 && game.firstRom == next);
-        Check(g == 0 || game.ordinal > lastOrdinal);
-        lastOrdinal = game.ordinal;
-        next += game.romCount;
-        for (std::uint32_t r = game.firstRom; r < next; ++r) {
-            const auto& rom = dat.roms.at(r);
-            Check(rom.game == g && tarvik::dat::IsPlainFileName(rom.name));
-            Check(rom.hasSha1 || rom.hasCrc32);
-        }
-    }
-    Check(next == dat.roms.size());
-}
+using tarvik::fuzz::Check;
+using tarvik::fuzz::CheckRules;
 
 bool SameGames(const Datafile& a, const Datafile& b) {
     if (a.games.size() != b.games.size() || a.roms.size() != b.roms.size()) {
