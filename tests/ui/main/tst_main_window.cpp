@@ -31,7 +31,7 @@
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
 #include "ui/main/DropMenus.h"
-#include "ui/main/Settings.h"
+#include "ui/Settings.h"
 #include "ui/main/Tarvik.h"
 #include "ui/widgets/DirList.h"
 #include "ui/widgets/DriveList.h"

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include <QLabel>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@
 #include "ui/Commands.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/Settings.h"
+#include "ui/Settings.h"
 
 namespace tarvik::ui::testing {
 
