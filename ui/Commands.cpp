@@ -51,7 +51,7 @@ void Commands::Buttons_On(bool TurnOn) {
 }
 
 bool Commands::mainFree() const {
-    return main_.List1 != nullptr && main_.List1->isEnabled();
+    return main_.List1 == nullptr || main_.List1->isEnabled();
 }
 
 void Commands::TarvikOn(bool Onn) {

@@ -84,8 +84,9 @@ class Commands : public QObject {
     // commands while a tool works on the selected file.
     void TarvikOn(bool Onn);
     // True while the main window's file list takes clicks: no tool holds the
-    // main window and it is not busy reading its folder. A window that
-    // renames files of the folder or changes the selection waits for this.
+    // main window and it is not busy reading its folder (and while there is
+    // no main window). A window that renames files of the folder or changes
+    // the selection waits for this.
     bool mainFree() const;
     // Every registered window of the EnableAll order on or off at once.
     void EnableAll(bool Enable);
