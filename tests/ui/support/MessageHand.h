@@ -22,9 +22,9 @@
 
 #include "Clicks.h"
 #include "ui/Commands.h"
+#include "ui/Settings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/Settings.h"
 
 namespace tarvik::ui::testing {
 
