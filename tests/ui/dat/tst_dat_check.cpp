@@ -239,6 +239,9 @@ class DatCheckTest : public QObject {
         DatCheck& w = bed.window();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik - DAT Check"));
+        QVERIFY(
+            (w.frameGeometry().center() - bed.main->frameGeometry().center()).manhattanLength() <=
+            2);
         QCOMPARE(bed.fileDialogs.asked.size(), 1u);
         QCOMPARE(bed.fileDialogs.asked[0].filter, QStringLiteral("DAT files (*.dat *.xml *.zip)"));
         QCOMPARE(w.Label1->text(), QStringLiteral("Test - Game Boy"));
@@ -313,6 +316,11 @@ class DatCheckTest : public QObject {
         ClickAt(w.Command1);
         QCOMPARE(Items(w.List2), QStringList{"Zelda (World) [Test - Game Boy]"});
         QCOMPARE(Settings().datCheckDats().size(), 2u);
+
+        // The close glyph closes it, as Close does.
+        ClickAt(w.Command8);
+        QVERIFY(!w.isVisible());
+        QVERIFY(bed.main->isVisible() && bed.main->isEnabled());
     }
 
     // A DAT that cannot be read: the Error window with the loader's message
