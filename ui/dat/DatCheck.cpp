@@ -352,7 +352,9 @@ void DatCheck::showResult() {
     auto addRow = [&](const std::string& path, const QString& word, const QString& romName,
                       const QString& status) {
         const std::string name = InFolder(prefix, path);
-        auto* item = new QListWidgetItem(text::Row(FromFsPath(name), word, romName), List1);
+        // The folder itself, when it could not be read, by its whole path.
+        const std::string shown = name.empty() ? path : name;
+        auto* item = new QListWidgetItem(text::Row(FromFsPath(shown), word, romName), List1);
         item->setData(kPathRole, PathBytes(folder_ / name.substr(0, name.find('/'))));
         item->setData(kStatusRole, status);
     };
