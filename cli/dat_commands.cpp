@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,12 +16,13 @@
 #include "cli/json_path.h"
 #include "cli/reporter.h"
 #include "core/rename_file.h"
+#include "dat/check_report.h"
 #include "dat/collection.h"
 #include "dat/dat_set.h"
 #include "dat/datafile.h"
 #include "dat/hashing.h"
 #include "dat/match.h"
-#include "dat/write_file.h"
+#include "dat/rename_plan.h"
 
 namespace tarvik::cli {
 
@@ -48,10 +48,7 @@ namespace {
 // ---- files -----------------------------------------------------------------
 
 std::string Describe(const dat::Problem& problem) {
-    if (problem.line == 0) {
-        return problem.text;
-    }
-    return "line " + std::to_string(problem.line) + ": " + problem.text;
+    return dat::ProblemText(problem);
 }
 
 // Reports the messages of the DAT module: warnings and notices as notices,
@@ -181,24 +178,20 @@ dat::CollectionCheck Check(const DatCommands::State& s, LoadedSet& loaded,
 
 // ---- dat check -----------------------------------------------------------------
 
-// With several DATs, which one a game comes from.
-std::string FromDat(const dat::DatSet& set, std::uint32_t dat) {
-    return set.dats().size() > 1 ? " [" + dat::DatName(set.dats()[dat]) + "]" : std::string();
-}
-
 std::string CheckLine(const dat::DatSet& set, const dat::CheckedFile& file) {
     const auto& m = file.match;
-    std::string line = file.display + ": " + std::string(dat::StatusName(m.status));
-    if (!m.rom) {
+    const dat::FileVerdict verdict = dat::VerdictOf(set, file);
+    std::string line = file.display + ": " + std::string(verdict.status);
+    if (verdict.game == nullptr) {
         return line;
     }
-    line += " " + Quoted(set.game(*m.rom).name) + FromDat(set, m.rom->dat);
-    if (m.status == dat::FileStatus::Misnamed || m.status == dat::FileStatus::Headered) {
-        line += ", DAT name " + Quoted(set.rom(*m.rom).name);
+    line += " " + Quoted(*verdict.game) + dat::FromDatText(set, m.rom->dat);
+    if (verdict.renamable) {
+        line += ", DAT name " + Quoted(*verdict.rom);
     }
     for (std::size_t i = 0; i < m.others.size(); ++i) {
         line += (i == 0 ? ", also " : ", ") + Quoted(set.game(m.others[i]).name) +
-                FromDat(set, m.others[i].dat);
+                dat::FromDatText(set, m.others[i].dat);
     }
     return line;
 }
@@ -206,14 +199,15 @@ std::string CheckLine(const dat::DatSet& set, const dat::CheckedFile& file) {
 Json CheckJson(const dat::DatSet& set, const dat::CheckedFile& file) {
     const bool several = set.dats().size() > 1;
     const auto& m = file.match;
+    const dat::FileVerdict verdict = dat::VerdictOf(set, file);
     Json j;
     PutPath(j, file.display);
-    j["status"] = std::string(dat::StatusName(m.status));
-    j["game"] = m.rom ? Json(set.game(*m.rom).name) : Json(nullptr);
+    j["status"] = std::string(verdict.status);
+    j["game"] = verdict.game != nullptr ? Json(*verdict.game) : Json(nullptr);
     if (several) {
         j["dat"] = m.rom ? Json(dat::DatName(set.dats()[m.rom->dat])) : Json(nullptr);
     }
-    j["rom"] = m.rom ? Json(set.rom(*m.rom).name) : Json(nullptr);
+    j["rom"] = verdict.rom != nullptr ? Json(*verdict.rom) : Json(nullptr);
     j["others"] = Json::array();
     for (const auto& other : m.others) {
         j["others"].push_back(set.game(other).name);
@@ -227,11 +221,6 @@ Json CheckJson(const dat::DatSet& set, const dat::CheckedFile& file) {
     return j;
 }
 
-std::string PresentText(std::size_t games, std::size_t missing) {
-    return std::to_string(games - missing) + " of " + std::to_string(games) + " games present, " +
-           std::to_string(missing) + " missing";
-}
-
 void RunCheck(const DatCommands::State& s, Reporter& rep) {
     auto loaded = LoadSet(s, rep);
     if (!loaded) {
@@ -240,9 +229,7 @@ void RunCheck(const DatCommands::State& s, Reporter& rep) {
     const auto check = Check(s, *loaded, {}, rep);
     const dat::DatSet& set = loaded->set;
     const bool several = set.dats().size() > 1;
-    std::map<dat::FileStatus, std::size_t> counts;
     for (const auto& file : check.files) {
-        ++counts[file.match.status];
         if (file.match.status != dat::FileStatus::Matched) {
             rep.Raise(kExitFault);
         }
@@ -281,34 +268,17 @@ void RunCheck(const DatCommands::State& s, Reporter& rep) {
         rep.Line(CheckLine(set, file));
     }
     for (const auto& ref : check.missing) {
-        rep.Line("missing " + Quoted(gameName(ref)) + FromDat(set, ref.dat));
+        rep.Line("missing " + Quoted(gameName(ref)) + dat::FromDatText(set, ref.dat));
     }
     if (several) {
         for (std::uint32_t d = 0; d < set.dats().size(); ++d) {
-            rep.Line("[" + dat::DatName(set.dats()[d]) + "] " +
-                     PresentText(set.dats()[d].games.size(),
-                                 dat::MissingGamesOf(check.missing, d).size()));
+            rep.Line(dat::DatPresentLine(set, check, d));
         }
     }
-    const std::size_t total = check.files.size();
-    std::string summary = std::to_string(total) + (total == 1 ? " file: " : " files: ");
-    const dat::FileStatus order[] = {dat::FileStatus::Matched, dat::FileStatus::Misnamed,
-                                     dat::FileStatus::Headered, dat::FileStatus::BadDump,
-                                     dat::FileStatus::Unknown};
-    for (const auto status : order) {
-        summary += std::to_string(counts[status]) + " " + std::string(dat::StatusName(status)) +
-                   (status == dat::FileStatus::Unknown ? "; " : ", ");
-    }
-    summary += PresentText(set.gameCount(), check.missing.size());
-    rep.Line(summary);
+    rep.Line(dat::CheckSummary(set, check));
 }
 
 // ---- dat rename ----------------------------------------------------------------
-
-struct PlannedRename {
-    fs::path from;
-    fs::path to;
-};
 
 // Where a dry run pretends to rename: the files that it moved away and the
 // names it took, over what the folder really holds.
@@ -343,57 +313,26 @@ void RunRenameFiles(const DatCommands::State& s, Reporter& rep) {
         return;
     }
     const auto check = Check(s, *loaded, {}, rep);
-    std::vector<PlannedRename> planned;
-    for (const auto& file : check.files) {
-        const auto status = file.match.status;
-        if (status != dat::FileStatus::Misnamed && status != dat::FileStatus::Headered) {
-            continue;
-        }
-        const std::string& datName = loaded->set.rom(*file.match.rom).name;
-        if (file.path.empty()) {
-            rep.Notice(file.display,
-                       std::string(dat::StatusName(status)) + " inside an archive; not renamed");
-            continue;
-        }
-        if (datName != file.name && dat::IsPlainFileName(datName)) {
-            planned.push_back({file.path, file.path.parent_path() / datName});
-        }
+    const dat::RenamePlan plan = dat::PlanRenames(loaded->set, check);
+    for (const dat::CheckedFile* member : plan.inArchives) {
+        rep.Notice(member->display, std::string(dat::StatusName(member->match.status)) +
+                                        " inside an archive; not renamed");
     }
-    // A name may be freed by a later rename of the batch (one file's new name
-    // is another's old one), so clashes are tried again while any rename goes
-    // through; what still clashes then is reported.
     PretendFolder pretend;
-    auto rename = [&](const PlannedRename& r) {
-        return s.dryRun ? pretend.Rename(r.from, r.to) : core::RenameNoReplace(r.from, r.to);
-    };
-    std::vector<PlannedRename> pending = std::move(planned);
-    for (bool progress = true; progress && !pending.empty();) {
-        progress = false;
-        std::vector<PlannedRename> clashed;
-        for (const auto& r : pending) {
-            const auto outcome = rename(r);
-            const std::string newName = Quoted(r.to.filename().string());
-            switch (outcome.result) {
-                case core::RenameResult::Renamed:
-                    progress = true;
-                    rep.Line(ShowPath(r.from) +
-                             (s.dryRun ? ": would be renamed to " : ": renamed to ") + newName);
-                    break;
-                case core::RenameResult::TargetExists:
-                    clashed.push_back(r);
-                    break;
-                case core::RenameResult::Failed:
-                    rep.Fail(r.from,
-                             "not renamed to " + newName + " (" +
-                                 std::generic_category().message(outcome.error) + ")",
-                             kExitFailure);
-                    break;
-            }
-        }
-        pending = std::move(clashed);
+    dat::RenameStep step = core::RenameNoReplace;
+    if (s.dryRun) {
+        step = [&pretend](const fs::path& from, const fs::path& to) {
+            return pretend.Rename(from, to);
+        };
     }
-    for (const auto& r : pending) {
-        rep.Fail(r.from, "not renamed: " + ShowPath(r.to) + " already exists", kExitFailure);
+    for (const auto& done : dat::CarryOutRenames(plan.renames, step)) {
+        const auto& r = done.rename;
+        if (done.outcome.result == core::RenameResult::Renamed) {
+            rep.Line(ShowPath(r.from) + (s.dryRun ? ": would be renamed to " : ": renamed to ") +
+                     Quoted(r.to.filename().string()));
+        } else {
+            rep.Fail(r.from, dat::RenameFailureText(done), kExitFailure);
+        }
     }
 }
 
@@ -407,13 +346,7 @@ std::string GamesText(std::size_t count) {
 // file that differs (the output named by -o), else only a new file is made.
 void WriteMissing(const dat::Datafile& dat, const std::vector<std::uint32_t>& games,
                   const fs::path& path, bool replace, Reporter& rep) {
-    auto content = dat::WriteGamesAsXml(dat, games);
-    if (!content) {
-        rep.Fail(path, "not written: " + Describe(content.error()), kExitFailure);
-        return;
-    }
-    auto written =
-        replace ? dat::WriteWholeFile(path, *content) : dat::WriteNewFile(path, *content);
+    auto written = dat::WriteMissingDat(dat, games, path, replace);
     if (!written) {
         rep.Fail(path, Describe(written.error()), kExitFailure);
         return;

@@ -6,13 +6,20 @@
 #include <set>
 #include <system_error>
 
+#include "dat/check_report.h"
 #include "dat/hashing.h"
+#include "dat/write_file.h"
 
 namespace tarvik::dat {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::function<void(const std::vector<fs::path>&)>& ListedHook() {
+    static std::function<void(const std::vector<fs::path>&)> hook;
+    return hook;
+}
 
 struct FileId {
     dev_t dev;
@@ -141,21 +148,27 @@ CollectionCheck CheckCollection(DatSet& set, const std::vector<fs::path>& paths,
     CollectionCheck check;
     CollectedFiles collected = CollectFiles(paths, options.recursive, options.skip);
     check.problems = std::move(collected.problems);
+    check.filesBefore.assign(check.problems.size(), 0);
     const auto& files = collected.files;
+    if (ListedHook()) {
+        ListedHook()(files);
+    }
     std::size_t done = 0;
+    auto fail = [&check](DatMessage message) {
+        check.problems.push_back(std::move(message));
+        check.filesBefore.push_back(check.files.size());
+    };
     HashPaths(files, kMatchDigests, [&](PathDigests&& result) {
         if (options.progress) {
             options.progress(done++, files.size());
         }
         if (result.problem) {
-            check.problems.push_back(
-                DatMessage{DatMessage::Kind::Error, result.path.string(), *result.problem});
+            fail(DatMessage{DatMessage::Kind::Error, result.path.string(), *result.problem});
             return;
         }
         for (auto& item : result.items) {
             if (!item.digests) {
-                check.problems.push_back(
-                    DatMessage{DatMessage::Kind::Error, item.display, item.digests.error()});
+                fail(DatMessage{DatMessage::Kind::Error, item.display, item.digests.error()});
                 continue;
             }
             CheckedFile file{item.display, item.name, item.inArchive ? fs::path() : result.path,
@@ -178,6 +191,15 @@ std::vector<std::uint32_t> MissingGamesOf(const std::vector<DatSet::GameRef>& mi
     return games;
 }
 
+Expected<bool> WriteMissingDat(const Datafile& dat, const std::vector<std::uint32_t>& games,
+                               const fs::path& path, bool replace) {
+    auto content = WriteGamesAsXml(dat, games);
+    if (!content) {
+        return Problem{"not written: " + ProblemText(content.error())};
+    }
+    return replace ? WriteWholeFile(path, *content) : WriteNewFile(path, *content);
+}
+
 std::vector<std::string> MissingDatFileNames(const std::vector<Datafile>& dats) {
     std::vector<std::string> names;
     for (const auto& dat : dats) {
@@ -197,5 +219,13 @@ std::vector<std::string> MissingDatFileNames(const std::vector<Datafile>& dats) 
     }
     return names;
 }
+
+namespace test_seam {
+
+void OnFilesListed(std::function<void(const std::vector<fs::path>&)> hook) {
+    ListedHook() = std::move(hook);
+}
+
+}  // namespace test_seam
 
 }  // namespace tarvik::dat

@@ -39,6 +39,10 @@ struct CollectionCheck {
     std::vector<CheckedFile> files;        // in path order
     std::vector<DatMessage> problems;      // what could not be read (errors), in path order
     std::vector<DatSet::GameRef> missing;  // games not wholly found, in DAT order
+    // For each problem, how many files came before it in path order: a face
+    // that shows files and problems in one list puts problems[i] just before
+    // files[filesBefore[i]].
+    std::vector<std::size_t> filesBefore;
 };
 
 struct CheckOptions {
@@ -57,11 +61,27 @@ CollectionCheck CheckCollection(DatSet& set, const std::vector<std::filesystem::
 std::vector<std::uint32_t> MissingGamesOf(const std::vector<DatSet::GameRef>& missing,
                                           std::uint32_t dat);
 
+// Writes the DAT of missing games `games` of `dat` (WriteGamesAsXml) to
+// `path`, all or nothing: over a file that holds something else only when
+// `replace` (WriteWholeFile), else only as a new file (WriteNewFile). False
+// when the file held exactly this content already and was left as it was. A
+// DAT that cannot be read again for the writing is a problem "not written:
+// ...".
+Expected<bool> WriteMissingDat(const Datafile& dat, const std::vector<std::uint32_t>& games,
+                               const std::filesystem::path& path, bool replace);
+
 // A file name for the DAT of a DAT's missing games: its header's name made
 // safe for any file system ("/", "\\", ":" and other characters Windows
 // refuses, and control characters, become "_"; no leading dot; at most 200
 // bytes), and ".dat". The names given for the DATs of one set differ
 // (" (2)", " (3)" ... before ".dat").
 std::vector<std::string> MissingDatFileNames(const std::vector<Datafile>& dats);
+
+// Test seam: `hook` runs with the files of every check once they are listed,
+// before the first is hashed (to take one away meanwhile, say); an empty
+// hook switches it off. Not for product code.
+namespace test_seam {
+void OnFilesListed(std::function<void(const std::vector<std::filesystem::path>&)> hook);
+}  // namespace test_seam
 
 }  // namespace tarvik::dat

@@ -8,7 +8,8 @@
 #   Warning Error Question LogDir Greetings Help HelpTopics About
 #   MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
 #   IPSSelectListed IPSSelectLogging IPSSelectProgress ListHTML ListHTMLFolder
-#   ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected
+#   ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected DatCheck
+#   DatCheckRows DatCheckStatus
 #                                               (drawn by tarvik_gallery;
 #                                                HelpTopics writes HelpTopic1..8)
 #   Main                                        (the program itself, app/tarvik)
@@ -30,7 +31,7 @@ while getopts "B:o:h" opt; do
     case "$opt" in
         B) BUILD_DIR=$OPTARG ;;
         o) OUT_DIR=$OPTARG ;;
-        h) sed -n '2,19p' "$0"; exit 0 ;;
+        h) sed -n '2,20p' "$0"; exit 0 ;;
         *) exit 2 ;;
     esac
 done
@@ -39,7 +40,8 @@ NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
     NAMES=(Warning Error Question LogDir Greetings Help HelpTopics About MainBackground WindowBackground Sheet CheckS
         AddRemove IPSSelect IPSSelectListed IPSSelectLogging IPSSelectProgress
-        ListHTML ListHTMLFolder ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected Main)
+        ListHTML ListHTMLFolder ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected
+        DatCheck DatCheckRows DatCheckStatus Main)
 fi
 
 GALLERY_NAMES=()
@@ -48,7 +50,8 @@ for name in "${NAMES[@]}"; do
     case "$name" in
         Warning | Error | Question | LogDir | Greetings | Help | HelpTopics | About | MainBackground | WindowBackground | \
             Sheet | CheckS | AddRemove | IPSSelect | IPSSelectListed | IPSSelectLogging | IPSSelectProgress | \
-            ListHTML | ListHTMLFolder | ListHTMLServer | ListHTMLLogin | FileProp | FilePropNothingSelected)
+            ListHTML | ListHTMLFolder | ListHTMLServer | ListHTMLLogin | FileProp | FilePropNothingSelected | \
+            DatCheck | DatCheckRows | DatCheckStatus)
             GALLERY_NAMES+=("$name") ;;
         Main) PROGRAM_NAMES+=("$name") ;;
         *) echo "screenshot.sh: unknown window '$name'" >&2; exit 2 ;;

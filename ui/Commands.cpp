@@ -3,10 +3,16 @@
 #include <QAbstractButton>
 #include <QListWidget>
 
+#include "ui/dialogs/FileDialogs.h"
+
 namespace tarvik::ui {
 
 Commands::Commands(Session& session, MessageBoxes& boxes, DesktopServices& desktop)
-    : session_(session), boxes_(boxes), desktop_(desktop) {}
+    : session_(session),
+      boxes_(boxes),
+      desktop_(desktop),
+      ownFileDialogs_(std::make_unique<QtFileDialogs>()),
+      fileDialogs_(ownFileDialogs_.get()) {}
 
 Commands::~Commands() {
     // The windows go first: they may still reach the command state while
@@ -44,6 +50,10 @@ void Commands::Buttons_On(bool TurnOn) {
     main_.Command6->setEnabled(listing);
 }
 
+bool Commands::mainFree() const {
+    return main_.List1 == nullptr || main_.List1->isEnabled();
+}
+
 void Commands::TarvikOn(bool Onn) {
     if (main_.List1 == nullptr) {
         return;
@@ -51,6 +61,7 @@ void Commands::TarvikOn(bool Onn) {
     main_.Drive1->setEnabled(Onn);
     main_.Dir1->setEnabled(Onn);
     main_.List1->setEnabled(Onn);
+    emit mainFreeChanged();
     if (Onn) {
         if (main_.List1->selectedItems().isEmpty() || main_.List1->count() == 0) {
             return;

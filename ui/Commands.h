@@ -35,6 +35,7 @@ class QWidget;
 namespace tarvik::ui {
 
 class DesktopServices;
+class FileDialogs;
 class MessageBoxes;
 
 // The main window's controls that the command state switches.
@@ -64,6 +65,10 @@ class Commands : public QObject {
     // The standard message and input boxes, and the desktop's services.
     MessageBoxes& boxes() const { return boxes_; }
     DesktopServices& desktop() const { return desktop_; }
+    // The desktop's file dialogs (QFileDialog unless others are given; tests
+    // give ones that answer from a script). `dialogs` must outlive this.
+    FileDialogs& fileDialogs() const { return *fileDialogs_; }
+    void setFileDialogs(FileDialogs& dialogs) { fileDialogs_ = &dialogs; }
     // The windows EnableAll reaches, by form name.
     WindowRegistry& windows() { return windows_; }
 
@@ -78,6 +83,11 @@ class Commands : public QObject {
     // Locks (false) or unlocks (true) the main window's navigation and file
     // commands while a tool works on the selected file.
     void TarvikOn(bool Onn);
+    // True while the main window's file list takes clicks: no tool holds the
+    // main window and it is not busy reading its folder (and while there is
+    // no main window). A window that renames files of the folder or changes
+    // the selection waits for this.
+    bool mainFree() const;
     // Every registered window of the EnableAll order on or off at once.
     void EnableAll(bool Enable);
     // Which tool window holds the main window.
@@ -107,12 +117,18 @@ class Commands : public QObject {
         return found == owned_.end() ? nullptr : static_cast<W*>(found->second.get());
     }
 
+  signals:
+    // TarvikOn locked or unlocked the main window.
+    void mainFreeChanged();
+
   private:
     MessageWindow& messageWindow(std::unique_ptr<MessageWindow>& slot, MessageWindow::Kind kind);
 
     Session& session_;
     MessageBoxes& boxes_;
     DesktopServices& desktop_;
+    std::unique_ptr<FileDialogs> ownFileDialogs_;
+    FileDialogs* fileDialogs_ = nullptr;
     WindowRegistry windows_;
     MainControls main_;
     std::unique_ptr<MessageWindow> warning_;

@@ -109,12 +109,29 @@ class Session : public QObject {
     // A window changed the selected file: the panel no longer shows it.
     void markPanelStale() { emit panelStale(); }
 
+    // A window renamed files of the folder: the main window reads the folder
+    // again and selects `entry` (its bytes) when it is listed, else the
+    // first entry, as a refresh does.
+    void refreshFolder(const std::string& entry) {
+        emit folderRefreshRequested(QByteArray::fromStdString(entry));
+    }
+    // A window asks to see file `entry` of folder `dir` in the main window:
+    // the main window goes to the folder when it shows another, selects the
+    // entry and shows it in the panel.
+    void showFile(const std::filesystem::path& dir, const std::string& entry) {
+        emit fileShowRequested(QByteArray::fromStdString(dir.string()),
+                               QByteArray::fromStdString(entry));
+    }
+
   signals:
     // select() named another entry (or none).
     void selectionChanged();
     // The selected file changed on disk; the main window decodes it again.
     void panelStale();
     void activeToolChanged(Tool tool);
+    // refreshFolder() and showFile(): the bytes of the entry (and folder).
+    void folderRefreshRequested(const QByteArray& entry);
+    void fileShowRequested(const QByteArray& dir, const QByteArray& entry);
     void listingRunningChanged(bool running);
 
   private:

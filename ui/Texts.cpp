@@ -193,4 +193,43 @@ QStringList RenameNameTaken(const QString& name) {
 
 }  // namespace fileprop
 
+namespace datcheck {
+
+QString Row(const QString& name, const QString& word, const QString& romName) {
+    QString row = name + QStringLiteral("  ") + word;
+    if (!romName.isEmpty()) {
+        row += QStringLiteral("  ") + romName;
+    }
+    return row;
+}
+
+QString RenameQuestion(qsizetype files) {
+    return files == 1 ? QStringLiteral("Rename 1 file to its DAT name?")
+                      : QStringLiteral("Rename %1 files to their DAT names?").arg(files);
+}
+
+QStringList UnableTo(const QString& first, const QStringList& failures) {
+    // The message window has room for four lines.
+    constexpr qsizetype kShown = 3;
+    QStringList lines{first};
+    const qsizetype shown = failures.size() > kShown ? kShown - 1 : failures.size();
+    for (qsizetype i = 0; i < shown; ++i) {
+        lines << QStringLiteral("      ") + failures[i];
+    }
+    if (shown < failures.size()) {
+        lines << QStringLiteral("      ... and %1 more").arg(failures.size() - shown);
+    }
+    return lines;
+}
+
+QString NameTaken(const QString& name, const QString& newName) {
+    return name + QStringLiteral(": \"") + newName + QStringLiteral("\" is already in this folder");
+}
+
+QString NotRenamed(const QString& name, const QString& reason) {
+    return name + QStringLiteral(": ") + reason;
+}
+
+}  // namespace datcheck
+
 }  // namespace tarvik::ui::texts

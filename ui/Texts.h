@@ -291,6 +291,7 @@ inline const QString kMnufilemanagement = QStringLiteral("File Management");
 inline const QString kMnurefresh = QStringLiteral("Re&fresh");
 inline const QString kMnudelete = QStringLiteral("&Delete");
 inline const QString kMenurename = QStringLiteral("&Rename");
+inline const QString kMnudatcheck = QStringLiteral("Check Against &DAT...");
 QString DeleteQuestion(const QString& path);  // Do you want to delete "PATH"?
 QString DeleteAborted(const QString& path);   // Delete of "PATH" aborted.
 QString RenamePrompt(const QString& entry);   // ENTRY's new name?
@@ -304,5 +305,52 @@ inline const QStringList kRenameNotAName = {
     kUnableToRenameFile,
     QStringLiteral("      A new name can't hold a \"/\" or be \".\" or \"..\"")};
 }  // namespace fileprop
+
+// --- Checking the folder against DATs (DatCheck) ----------------------------------------
+namespace datcheck {
+inline const QString kCaption = QStringLiteral("Tarvik - DAT Check");
+inline const QString kTitle = QStringLiteral("DAT Check");  // lettering of the picture
+// The captions painted beside the values and over the lists: the values'
+// accessible descriptions and the lists' accessible names.
+inline const QString kDat = QStringLiteral("DAT");
+inline const QString kVersion = QStringLiteral("Version");
+inline const QString kFiles = QStringLiteral("Files");
+inline const QString kMissing = QStringLiteral("Missing Games");
+inline const QString kSummary = QStringLiteral("Summary");
+inline const ButtonText kCommand1{
+    QStringLiteral("Choose DAT..."),
+    QStringLiteral(" Choose the DAT files to check the folder against ")};
+inline const ButtonText kCommand2{
+    QStringLiteral("Rename to DAT Names"),
+    QStringLiteral(" Rename misnamed and headered files to their DAT names ")};
+inline const ButtonText kCommand3{QStringLiteral("Save Missing List..."),
+                                  QStringLiteral(" Save the missing games as a DAT ")};
+inline const ButtonText kCommand4{QStringLiteral("Close"), QStringLiteral(" Close DAT Check ")};
+inline const ButtonText kCommand8{QStringLiteral("Exit"), QStringLiteral(" Close DAT Check ")};
+// The file dialogs.
+inline const QString kChooseCaption = QStringLiteral("Choose DAT");
+inline const QString kDatFilter = QStringLiteral("DAT files (*.dat *.xml *.zip)");
+inline const QString kSaveCaption = QStringLiteral("Save Missing List");
+inline const QString kSaveFilter = QStringLiteral("DAT files (*.dat *.xml)");
+inline const QString kSaveFolderCaption = QStringLiteral("Folder for the Missing Lists");
+// The status window's title line while the folder is checked.
+inline const QString kChecking = QStringLiteral("Checking Collection");
+// A row of the file list: the name, two spaces, the status word and, where
+// the DAT names a game, two spaces and the DAT's rom name; or the name, two
+// spaces and why the file could not be read.
+QString Row(const QString& name, const QString& word, const QString& romName = QString());
+// "Rename 1 file to its DAT name?", "Rename 3 files to their DAT names?"
+QString RenameQuestion(qsizetype files);
+// The Error window's lines: the first line, then one line per failure (at
+// most three; the others counted on the last line).
+inline const QString kUnableToReadDat = QStringLiteral("Unable to Read DAT");
+// After the path, when the loader found nothing to use and said nothing.
+inline const QString kNoDat = QStringLiteral("holds no DAT");
+inline const QString kUnableToSaveMissing = QStringLiteral("Unable to Save Missing List");
+QStringList UnableTo(const QString& first, const QStringList& failures);
+// The failure line of a rename: the file's name and the cause.
+QString NameTaken(const QString& name, const QString& newName);  // the new name is in use
+QString NotRenamed(const QString& name, const QString& reason);  // the system refused
+}  // namespace datcheck
 
 }  // namespace tarvik::ui::texts

@@ -57,6 +57,10 @@ QHash<QString, QString> Captions(const QString& form) {
                     {"Label2", texts::ipsselect::kApplyTo}};
     } else if (form == QLatin1String("Help")) {
         captions = {{"Label1", texts::help::kText}};
+    } else if (form == QLatin1String("DatCheck")) {
+        captions = {{"Label1", texts::datcheck::kDat},
+                    {"Label2", texts::datcheck::kVersion},
+                    {"Label3", texts::datcheck::kSummary}};
     }
     return captions;
 }

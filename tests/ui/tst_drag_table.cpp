@@ -86,6 +86,9 @@ class DragTableTest : public QObject {
         QTest::newRow("IPSSelect")
             << QStringList{"", "Label1", "Label2", "Picture1"}
             << QStringList{"Drive1", "Dir1", "List1", "Check1", "Command1", "Command2"};
+        QTest::newRow("DatCheck") << QStringList{"", "Label1", "Label2", "Label3"}
+                                  << QStringList{"Command1", "Command4", "Command8", "List1",
+                                                 "List2"};
         QTest::newRow("ListHTML") << QStringList{""}
                                   << QStringList{"Command1", "Command2", "Command8", "Text1",
                                                  "Text2",    "Text3",    "Text4",    "Text5"};

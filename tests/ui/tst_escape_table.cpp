@@ -78,6 +78,9 @@ class EscapeTableTest : public QObject {
         row("Help, on the topics", "Help", "", "Command1", "Command2");
         row("About", "About", "", "", "Command8");
         row("About, on a link", "About", "", "Image1", "Command8");
+        row("DatCheck", "DatCheck", "", "", "Command4");
+        row("DatCheck, in the rows", "DatCheck", "checked", "List1", "Command4");
+        row("DatCheck, in the missing games", "DatCheck", "checked", "List2", "Command4");
         row("Tarvik, in the files", "Tarvik", "", "List1", "");
     }
     // The window with the focus on `focus` takes Escape; a second window

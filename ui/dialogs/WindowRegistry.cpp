@@ -8,7 +8,7 @@ const QStringList& WindowRegistry::EnableAllOrder() {
     static const QStringList kOrder = {
         QStringLiteral("About"),     QStringLiteral("AddRemove"), QStringLiteral("CheckS"),
         QStringLiteral("DropMenus"), QStringLiteral("Tarvik"),    QStringLiteral("Help"),
-        QStringLiteral("IPSSelect"), QStringLiteral("ListHTML"),
+        QStringLiteral("IPSSelect"), QStringLiteral("ListHTML"),  QStringLiteral("DatCheck"),
     };
     return kOrder;
 }

@@ -49,6 +49,7 @@ DropMenus::DropMenus(Session& session, QWidget* parent)
     mnurefresh = NewItem(FileProp, QStringLiteral("mnurefresh"), texts::fileprop::kMnurefresh);
     mnudelete = NewItem(FileProp, QStringLiteral("mnudelete"), texts::fileprop::kMnudelete);
     menurename = NewItem(FileProp, QStringLiteral("menurename"), texts::fileprop::kMenurename);
+    mnudatcheck = NewItem(FileProp, QStringLiteral("mnudatcheck"), texts::fileprop::kMnudatcheck);
     mnutrueroms = NewItem(FileProp, QStringLiteral("mnutrueroms"), text::kMnutrueroms);
     mnutrueroms->setCheckable(true);
     mnutrueroms->setChecked(true);

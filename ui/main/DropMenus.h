@@ -37,6 +37,7 @@ class DropMenus : public QWidget {
     QAction* mnurefresh = nullptr;
     QAction* mnudelete = nullptr;
     QAction* menurename = nullptr;
+    QAction* mnudatcheck = nullptr;
     QAction* mnutrueroms = nullptr;
 
     // Listing output menu of Command5.

@@ -1,6 +1,8 @@
-// The file list's menu: Refresh, Delete and Rename of the selected entry.
-// A delete goes to the desktop's trash, and a rename never takes the name of
-// another file: a collection's files are not to be lost by a slip.
+// The file list's menu: Refresh, Delete and Rename of the selected entry,
+// and the check of the folder against DATs. A delete goes to the desktop's
+// trash, and a rename never takes the name of another file: a collection's
+// files are not to be lost by a slip. Also what other windows ask of the
+// list: reading the folder again, showing a file.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "catalogue/scan.h"
 #include "core/rename_file.h"
 #include "ui/Texts.h"
+#include "ui/dialogs/Focus.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/main/DropMenus.h"
@@ -58,6 +61,7 @@ void Tarvik::List1_RightPress(const QPoint& globalPos) {
     dropMenus_->mnurefresh->setVisible(true);
     dropMenus_->mnudelete->setVisible(selected);
     dropMenus_->menurename->setVisible(selected);
+    dropMenus_->mnudatcheck->setVisible(selected);
     dropMenus_->FileProp->popup(globalPos);
 }
 
@@ -122,6 +126,51 @@ void Tarvik::menurename_Click() {
                         texts::tools::UnableTo(texts::fileprop::kUnableToRenameFile), false);
             return;
     }
+}
+
+bool Tarvik::selectEntry(const std::string& entry) {
+    for (int row = 0; row < List1->count(); ++row) {
+        QListWidgetItem* item = List1->item(row);
+        if (FileList::NameOf(item) == entry) {
+            List1->setCurrentItem(item);
+            List1->scrollToItem(item);
+            // Shown again even when it was selected already: it may have
+            // changed.
+            List1_Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Tarvik::refreshSelecting(const QByteArray& entry) {
+    refreshlist();
+    if (!entry.isEmpty()) {
+        selectEntry(entry.toStdString());
+    }
+}
+
+void Tarvik::showFileOf(const QByteArray& dir, const QByteArray& entry) {
+    if (!List1->isEnabled()) {
+        return;  // a tool works on the selected file, or the folder is being read
+    }
+    const std::filesystem::path folder = PathFromBytes(dir);
+    if (std::filesystem::path(catalogue::RomDirPathFor(folder)) != session_.romDir()) {
+        const FocusKeeper focus(this, List1);
+        // One scan at the end, as for the default directory.
+        session_.DirChangeGuard = true;
+        const bool moved = setDriveFor(folder) && Dir1->setFsPath(folder);
+        session_.DirChangeGuard = false;
+        if (!moved) {
+            return;
+        }
+        Clear_All();
+        commands_.Buttons_On(false);
+        Log_Files();
+    }
+    selectEntry(entry.toStdString());
+    raise();
+    activateWindow();
 }
 
 }  // namespace tarvik::ui

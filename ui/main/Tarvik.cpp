@@ -24,7 +24,9 @@
 #include "core/header.h"
 #include "core/licensee.h"
 #include "resources/artwork.h"
+#include "ui/Settings.h"
 #include "ui/Texts.h"
+#include "ui/dat/DatCheck.h"
 #include "ui/dialogs/DragWindow.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/Focus.h"
@@ -34,7 +36,6 @@
 #include "ui/help/About.h"
 #include "ui/help/Help.h"
 #include "ui/main/DropMenus.h"
-#include "ui/main/Settings.h"
 #include "ui/tools/AddRemove.h"
 #include "ui/tools/AttemptRepair.h"
 #include "ui/tools/CheckS.h"
@@ -373,6 +374,10 @@ void Tarvik::connectControls() {
     connect(dropMenus_->mnurefresh, &QAction::triggered, this, &Tarvik::mnurefresh_Click);
     connect(dropMenus_->mnudelete, &QAction::triggered, this, &Tarvik::mnudelete_Click);
     connect(dropMenus_->menurename, &QAction::triggered, this, &Tarvik::menurename_Click);
+    connect(dropMenus_->mnudatcheck, &QAction::triggered, this,
+            [this] { commands_.window<DatCheck>().start(); });
+    connect(&session_, &Session::folderRefreshRequested, this, &Tarvik::refreshSelecting);
+    connect(&session_, &Session::fileShowRequested, this, &Tarvik::showFileOf);
     connect(dropMenus_->mnusorttext, &QAction::triggered, this, &Tarvik::mnusorttext_Click);
     connect(dropMenus_->mnusorthtml, &QAction::triggered, this, &Tarvik::mnusorthtml_Click);
 }

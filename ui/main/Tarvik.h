@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QHash>
 #include <QString>
@@ -128,6 +129,13 @@ class Tarvik : public FramelessWindow {
     void mnurefresh_Click();
     void mnudelete_Click();
     void menurename_Click();
+    // What another window asks of the file list (Session::refreshFolder and
+    // showFile), by the bytes of the folder and the entry.
+    void refreshSelecting(const QByteArray& entry);
+    void showFileOf(const QByteArray& dir, const QByteArray& entry);
+    // Selects the entry named by these bytes and shows it in the panel;
+    // false when the list does not hold it.
+    bool selectEntry(const std::string& entry);
     // Dir1's path as shown, with its trailing separator.
     QString folderShown() const;
 

@@ -110,14 +110,16 @@ class FileCommandsTest : public QObject {
   private slots:
     void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path())); }
 
-    // The menu's items in order, the title line doing nothing; Delete and
-    // Rename only with an entry selected. Only the right button opens it.
+    // The menu's items in order, the title line doing nothing; Delete,
+    // Rename and the DAT check only with an entry selected. Only the right
+    // button opens it.
     void menuItems_data() {
         QTest::addColumn<bool>("selected");
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<QStringList>("items");
         const QStringList all = {"File Management", "-",       "Re&fresh",
-                                 "&Delete",         "&Rename", "Show Only ROMs"};
+                                 "&Delete",         "&Rename", "Check Against &DAT...",
+                                 "Show Only ROMs"};
         QTest::newRow("entry selected") << true << Qt::RightButton << all;
         QTest::newRow("nothing selected")
             << false << Qt::RightButton

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,12 +24,17 @@
 #include <QTest>
 
 #include "Clicks.h"
+#include "MessageHand.h"
 #include "ProgramBed.h"
+#include "dat/digest.h"
+#include "dat/match.h"
 #include "support/ips_builder.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "ui/HelpTexts.h"
+#include "ui/Settings.h"
 #include "ui/Texts.h"
+#include "ui/dat/DatCheck.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/LogDir.h"
@@ -55,7 +61,8 @@ struct Showing {
 // Every window of the program, and each in every state that shows other
 // controls or other texts: the main window with the name editor open and
 // with its file list's notice, the status window with its whole bar, the
-// help window on each topic, the IPS selector with a patch chosen.
+// help window on each topic, the IPS selector with a patch chosen, the DAT
+// check with the folder checked.
 inline std::vector<Showing> EveryShowing() {
     std::vector<Showing> all = {
         {"Tarvik", ""},
@@ -69,6 +76,8 @@ inline std::vector<Showing> EveryShowing() {
         {"Help", ""},
         {"IPSSelect", ""},
         {"IPSSelect", "patch chosen"},
+        {"DatCheck", ""},
+        {"DatCheck", "checked"},
     };
     for (const texts::help::Topic& topic : texts::help::Topics()) {
         all.push_back({"Help", topic.item});
@@ -186,6 +195,14 @@ class EveryWindow {
             commands.window<IPSSelect>().start();
             return &commands.window<IPSSelect>();
         }
+        if (form == "DatCheck") {
+            // Opened for the first time: it asks for DATs, and the dialog is
+            // cancelled.
+            UseTemporarySettings();
+            Settings().setDatCheckDats({});
+            commands.window<DatCheck>().start();
+            return &commands.window<DatCheck>();
+        }
         return nullptr;
     }
 
@@ -205,6 +222,21 @@ class EveryWindow {
             std::int64_t total = 100;
             bed->commands.logDir().DoBar(total, total);
             return true;
+        }
+        if (showing.form == "DatCheck" && showing.state == "checked") {
+            // A DAT that knows the image by another name, and a game more.
+            const std::filesystem::path datFile = dir_ / "games.dat";
+            const auto image = *dat::HashBytes(test::BuildRom({}), dat::kMatchDigests);
+            std::ofstream(datFile, std::ios::binary)
+                << "<datafile><header><name>Test - Game Boy</name><version>20240101</version>"
+                   "</header><game name=\"Test Game (World)\"><rom name=\"Test Game (World).gb\" "
+                   "size=\""
+                << image.size << "\" crc=\"" << dat::Crc32Text(image.crc32)
+                << "\"/></game><game name=\"Missing Game (World)\"><rom name=\"Missing.gb\" "
+                   "size=\"1\" crc=\"00000000\"/></game></datafile>";
+            auto& check = static_cast<DatCheck&>(*window);
+            check.checkAgainst({datFile});
+            return check.List1->count() == 2 && check.List2->count() == 1;
         }
         if (showing.form == "IPSSelect" && showing.state == "patch chosen") {
             auto& selector = static_cast<IPSSelect&>(*window);

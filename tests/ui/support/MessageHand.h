@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include <QLabel>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,9 +22,9 @@
 
 #include "Clicks.h"
 #include "ui/Commands.h"
+#include "ui/Settings.h"
 #include "ui/dialogs/MessageWindow.h"
 #include "ui/dialogs/PictureButton.h"
-#include "ui/main/Settings.h"
 
 namespace tarvik::ui::testing {
 

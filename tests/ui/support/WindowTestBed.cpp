@@ -8,6 +8,7 @@ namespace tarvik::ui::testing {
 
 WindowTestBed::WindowTestBed(const std::filesystem::path& folder) {
     session.setRomDir(folder);
+    commands.setFileDialogs(fileDialogs);
     QObject::connect(&session, &Session::panelStale, [this] { ++panelRefreshes; });
 }
 

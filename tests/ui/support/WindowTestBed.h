@@ -1,6 +1,6 @@
 // One window's world for a test: the windows' shared state over a folder
 // (usually a tarvik::test::TempDir), the command state, and the fake message
-// boxes and desktop services that answer for the user. A test builds one bed,
+// boxes, file dialogs and desktop services that answer for the user. A test builds one bed,
 // selects a file as the file list would, and drives one window:
 //
 //     WindowTestBed bed(dir.path());
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include "FakeDesktopServices.h"
+#include "FakeFileDialogs.h"
 #include "FakeMessageBoxes.h"
 #include "ui/Commands.h"
 #include "ui/Session.h"
@@ -33,6 +34,7 @@ struct WindowTestBed {
 
     FakeMessageBoxes boxes;
     FakeDesktopServices desktop;
+    FakeFileDialogs fileDialogs;  // answers queued in files and paths
     Session session;
     Commands commands{session, boxes, desktop};
     // How often a window asked for the panel to be shown again.

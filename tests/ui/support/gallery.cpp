@@ -3,9 +3,11 @@
 // Names: Warning Error Question LogDir Greetings Help HelpTopics About
 // MainBackground WindowBackground Sheet CheckS AddRemove IPSSelect
 // IPSSelectListed IPSSelectLogging IPSSelectProgress ListHTML ListHTMLFolder
-// ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected (default: these) and
+// ListHTMLServer ListHTMLLogin FileProp FilePropNothingSelected DatCheck
+// DatCheckRows DatCheckStatus (default: these) and
 // Icons (the icon files of the desktop entry, under OUTDIR/hicolor).
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -28,9 +31,12 @@
 
 #include "FakeMessageBoxes.h"
 #include "WindowTestBed.h"
+#include "dat/collection.h"
+#include "dat/digest.h"
 #include "resources/artwork.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
+#include "ui/dat/DatCheck.h"
 #include "ui/dialogs/Greetings.h"
 #include "ui/dialogs/LogDir.h"
 #include "ui/dialogs/MessageWindow.h"
@@ -253,6 +259,85 @@ bool ShootFileProp(const QString& dir, const QString& name, bool selected) {
     return Save(shot, dir, name);
 }
 
+// The DAT check window over a folder of images: as it first opens (the DAT
+// dialog cancelled), with the folder checked, or checking it again under
+// the status window.
+bool ShootDatCheck(const QString& dir, const QString& name) {
+    QTemporaryDir settings;  // the DATs are kept there, not in the user's own
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    test::TempDir roms;
+    struct Game {
+        const char* file;  // empty: missing
+        const char* game;
+        std::uint32_t seed;
+        bool header;
+        const char* status;
+    };
+    const Game games[] = {
+        {"Space Pirates (World).gb", "Space Pirates (World)", 1, false, ""},
+        {"astro_rescue.gb", "Astro Rescue (Europe)", 2, false, ""},
+        {"Block Party (USA).gb", "Block Party (USA)", 3, true, ""},
+        {"Castle Quest (Japan).gb", "Castle Quest (Japan)", 4, false, ""},
+        {"dungeon.gbc", "Dungeon Diver DX (USA, Europe)", 5, false, ""},
+        {"Moon Racer (World) [b].gb", "Moon Racer (World) [b]", 6, false, "baddump"},
+        {"", "Harbor Fishing (Japan)", 7, false, ""},
+        {"", "Tiny Tanks (USA)", 8, false, ""},
+        {"", "Kitten Kingdom (Europe)", 9, false, ""},
+        {"my hack.gb", nullptr, 10, false, ""},
+        {"notes.txt", nullptr, 11, false, ""},
+    };
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<datafile>\n<header><name>Nintendo - Game Boy</name>"
+        "<version>20240101-123456</version></header>\n";
+    for (const Game& g : games) {
+        test::RomSpec spec;
+        spec.fillSeed = g.seed;
+        spec.copierHeader = g.header;
+        const test::Bytes file = test::BuildRom(spec);
+        if (*g.file != '\0') {
+            test::WriteFile(roms / g.file, file);
+        }
+        if (g.game == nullptr) {
+            continue;
+        }
+        const test::Bytes image(file.end() - 32768, file.end());
+        const auto d = *dat::HashBytes(image, dat::kAllDigests);
+        xml +=
+            std::string("<game name=\"") + g.game + "\"><rom name=\"" + g.game +
+            (std::string(g.file).ends_with(".gbc") ? ".gbc" : ".gb") + "\" size=\"32768\" crc=\"" +
+            dat::Crc32Text(d.crc32) + "\" sha1=\"" + dat::HexText(d.sha1) + "\"" +
+            (*g.status != '\0' ? std::string(" status=\"") + g.status + "\"" : "") + "/></game>\n";
+    }
+    xml += "</datafile>\n";
+    test::TempDir dats;
+    const std::filesystem::path datFile = dats / "Nintendo - Game Boy (20240101-123456).dat";
+    {
+        std::ofstream out(datFile, std::ios::binary);
+        out << xml;
+    }
+    ui::testing::WindowTestBed bed(roms.path());
+    ui::DatCheck& window = bed.commands.window<ui::DatCheck>();
+    window.start();
+    if (name == QLatin1String("DatCheck")) {
+        return Save(Shoot(window), dir, name);
+    }
+    window.checkAgainst({datFile});
+    window.List1->setCurrentRow(1);
+    if (name == QLatin1String("DatCheckRows")) {
+        return Save(Shoot(window), dir, name);
+    }
+    bool saved = false;
+    dat::test_seam::OnFilesListed([&](const std::vector<std::filesystem::path>&) {
+        std::int64_t total = 3;
+        bed.commands.logDir().DoBar(1, total);
+        saved = Save(Shoot(window), dir, name);
+    });
+    window.checkAgainst({datFile});
+    dat::test_seam::OnFilesListed(nullptr);
+    return saved;
+}
+
 // Everything small on one sheet: buttons in their states, glyphs, cursors,
 // figures and the icon, on the back colour and on white.
 bool ShootSheet(const QString& dir) {
@@ -344,7 +429,10 @@ int main(int argc, char** argv) {
                  QStringLiteral("ListHTMLServer"),
                  QStringLiteral("ListHTMLLogin"),
                  QStringLiteral("FileProp"),
-                 QStringLiteral("FilePropNothingSelected")};
+                 QStringLiteral("FilePropNothingSelected"),
+                 QStringLiteral("DatCheck"),
+                 QStringLiteral("DatCheckRows"),
+                 QStringLiteral("DatCheckStatus")};
     }
     const std::map<QString, std::function<bool()>> shots = {
         {QStringLiteral("Warning"),
@@ -366,6 +454,12 @@ int main(int argc, char** argv) {
                                  "seeking past ROM length")});
          }},
         {QStringLiteral("Question"), [&] { return ShootQuestion(dir); }},
+        {QStringLiteral("DatCheck"),
+         [&] { return ShootDatCheck(dir, QStringLiteral("DatCheck")); }},
+        {QStringLiteral("DatCheckRows"),
+         [&] { return ShootDatCheck(dir, QStringLiteral("DatCheckRows")); }},
+        {QStringLiteral("DatCheckStatus"),
+         [&] { return ShootDatCheck(dir, QStringLiteral("DatCheckStatus")); }},
         {QStringLiteral("LogDir"), [&] { return ShootLogDir(dir); }},
         {QStringLiteral("Greetings"),
          [&] {
