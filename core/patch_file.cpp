@@ -34,7 +34,8 @@ Result<FileView> ReadPatchFile(const fs::path& path, std::uint64_t& limit) {
 
 Result<PatchedImage, PatchFailure> PreparePatch(const fs::path& patchPath,
                                                 const fs::path& imagePath,
-                                                const PatchOptions& options) {
+                                                const PatchOptions& options,
+                                                std::optional<PatchFormat> only) {
     PatchFailure failure;
     // The whole patch is read and checked before the image is read.
     auto patchFile = ReadPatchFile(patchPath, failure.limit);
@@ -45,6 +46,10 @@ Result<PatchedImage, PatchFailure> PreparePatch(const fs::path& patchPath,
     const ByteSpan patch = patchFile->bytes();
     failure.step = PatchStep::ParsePatch;
     failure.format = DetectPatchFormat(patch);
+    if (only && failure.format != only) {
+        failure.error = Error::PatchUnknownFormat;
+        return failure;
+    }
     auto parsed = ParsePatch(patch);
     if (!parsed) {
         failure.error = parsed.error();
@@ -71,8 +76,9 @@ Result<PatchedImage, PatchFailure> PreparePatch(const fs::path& patchPath,
 
 Result<PatchedImage, PatchFailure> ApplyPatchFile(const fs::path& patchPath,
                                                   const fs::path& imagePath,
-                                                  const PatchOptions& options) {
-    auto prepared = PreparePatch(patchPath, imagePath, options);
+                                                  const PatchOptions& options,
+                                                  std::optional<PatchFormat> only) {
+    auto prepared = PreparePatch(patchPath, imagePath, options, only);
     if (!prepared || !prepared->applied.changed) {
         return prepared;
     }

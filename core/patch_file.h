@@ -61,15 +61,18 @@ struct PatchedImage {
 };
 
 // Reads and checks the whole patch, then reads the image and applies the
-// patch to it in memory. Nothing is written.
+// patch to it in memory. Nothing is written. With `only`, a patch of another
+// format is refused before it is parsed (ParsePatch, PatchUnknownFormat).
 Result<PatchedImage, PatchFailure> PreparePatch(const std::filesystem::path& patchPath,
                                                 const std::filesystem::path& imagePath,
-                                                const PatchOptions& options);
+                                                const PatchOptions& options,
+                                                std::optional<PatchFormat> only = std::nullopt);
 
 // PreparePatch, then the image given the result through RewriteFile when it
 // changed (PatchStep::Write when that fails: the image is as it was).
 Result<PatchedImage, PatchFailure> ApplyPatchFile(const std::filesystem::path& patchPath,
                                                   const std::filesystem::path& imagePath,
-                                                  const PatchOptions& options);
+                                                  const PatchOptions& options,
+                                                  std::optional<PatchFormat> only = std::nullopt);
 
 }  // namespace tarvik::core

@@ -117,6 +117,18 @@ TEST(ApplyPatchFile, EachFailureNamesItsStepAndLeavesTheImage) {
     }
 }
 
+TEST(ApplyPatchFile, APatchOfAnotherFormatThanAskedIsRefusedUnparsed) {
+    Files run(kGame, test::MakeUps(kGame, kHacked));
+    auto done = ApplyPatchFile(run.patch, run.image, {}, PatchFormat::Bps);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().step, PatchStep::ParsePatch);
+    EXPECT_EQ(done.error().error, Error::PatchUnknownFormat);
+    EXPECT_EQ(done.error().format, PatchFormat::Ups);
+    EXPECT_EQ(ReadFile(run.image), kGame);
+    EXPECT_TRUE(ApplyPatchFile(run.patch, run.image, {}, PatchFormat::Ups).ok());
+    EXPECT_EQ(ReadFile(run.image), kHacked);
+}
+
 TEST(ApplyPatchFile, AFailedWriteLeavesTheImage) {
     Files run(kGame, CreateBps(kGame, kHacked).value());
     test_seam::FailWritesAfter(0);

@@ -11,6 +11,7 @@
 #include "catalogue/patch_scan.h"
 #include "catalogue/scan.h"
 #include "core/ips.h"
+#include "core/patch_file.h"
 #include "resources/artwork.h"
 #include "resources/artwork_ips.h"
 #include "ui/Texts.h"
@@ -346,8 +347,16 @@ void IPSSelect::Command1_Click() {
         return;
     }
     LetPaintsThrough();
-    // Both files by the bytes their directories gave.
-    IPS_Patch(session().selectedFsPath(), ipsDir_ / fs::path(FileList::NameOf(selected.first())));
+    // Both files by the bytes their directories gave; the format as the
+    // listing took it, from the name.
+    const std::string entry = FileList::NameOf(selected.first());
+    const fs::path patch = ipsDir_ / fs::path(entry);
+    const auto format = catalogue::PatchExtensionFormat(entry);
+    if (format && *format != core::PatchFormat::Ips) {
+        Checked_Patch(session().selectedFsPath(), patch, *format);
+    } else {
+        IPS_Patch(session().selectedFsPath(), patch);
+    }
 }
 
 void IPSSelect::drawBar(bool now) {
@@ -391,6 +400,33 @@ void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
         return;
     }
 
+    patchDone(text::kCompleted);
+}
+
+void IPSSelect::Checked_Patch(const fs::path& ROMFile, const fs::path& PatchFile,
+                              core::PatchFormat format) {
+    bar_.reset();
+    drawBar(true);
+    Picture1->setCursor(art::HourglassCursor());
+    // The command line's own way: every check before anything is written,
+    // the image given its new content all at once or not at all.
+    const auto applied = core::ApplyPatchFile(PatchFile, ROMFile, core::PatchOptions{}, format);
+    if (applied || applied.error().step == core::PatchStep::Write) {
+        // The whole patch was read and applied: the bar fills its box.
+        bar_.advance(1, 1);
+        drawBar(true);
+    }
+    Picture1->setCursor(art::ArrowCursor());
+    if (!applied) {
+        ShowMessage(commands().error(),
+                    {text::kUnableToPatch, text::PatchCause(applied.error(), format)}, false);
+        showFileAgain();
+        return;
+    }
+    patchDone(text::Completed(format));
+}
+
+void IPSSelect::patchDone(const QString& completed) {
     Command2_Click();
     if (Check1->isChecked()) {
         // Asked for with the box: no confirmation window.
@@ -398,7 +434,7 @@ void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
     }
     session().markPanelStale();
     commands().boxes().ask(commands().windows().find(QStringLiteral("Tarvik")), QString(),
-                           text::kCompleted, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+                           completed, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace tarvik::ui
