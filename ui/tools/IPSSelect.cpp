@@ -221,16 +221,35 @@ void IPSSelect::buildControls() {
 // --- Opening and closing -----------------------------------------------------------
 
 void IPSSelect::start() {
+    openAt(session().romDir());
+}
+
+void IPSSelect::startWith(const fs::path& patch) {
+    openAt(patch.parent_path());
+    std::error_code error;
+    if (!fs::equivalent(ipsDir_, patch.parent_path(), error)) {
+        return;  // its folder could not be listed: the same name elsewhere is another file
+    }
+    const std::string entry = patch.filename().string();
+    for (int row = 0; row < List1->count(); ++row) {
+        if (FileList::NameOf(List1->item(row)) == entry) {
+            List1->setCurrentRow(row);
+            List1->scrollToItem(List1->item(row));
+            return;
+        }
+    }
+}
+
+void IPSSelect::openAt(const fs::path& dir) {
     commands().TarvikOn(false);
     commands().setActiveTool(Tool::Ips);
     Label2->setText(session().selectedName());
     showInFront();
     LetPaintsThrough();
 
-    // The main window's directory, on its drive. The drive list only follows
-    // here: the directory change right after it lists the directory, so
-    // listing the drive's own directory first would be wasted.
-    const fs::path& dir = session().romDir();
+    // The directory, on its drive. The drive list only follows here: the
+    // directory change right after it lists the directory, so listing the
+    // drive's own directory first would be wasted.
     std::error_code error;
     if (!dir.empty() && fs::is_directory(dir, error)) {
         Drive1->showDrive(VolumeOf(FromFsPath(dir)));

@@ -37,6 +37,9 @@ class IPSSelect : public ProgramWindow {
     // The main window's IPS command: locks the main window, names the image,
     // shows the selector at the main window's directory and lists it.
     void start();
+    // The same, but at the folder of `patch`, a file this selector lists,
+    // with that patch chosen; nothing is applied until Patch ROM.
+    void startWith(const std::filesystem::path& patch);
 
     // Lists the patches of Dir1's directory into List1, with List2 over the
     // directory list while a large directory is read.
@@ -82,6 +85,8 @@ class IPSSelect : public ProgramWindow {
 
   private:
     void buildControls();
+    // start() at the directory `dir` (the last one listed if it is none).
+    void openAt(const std::filesystem::path& dir);
     void Drive1_Change();
     void Dir1_Change();
     void List1_Click();
