@@ -175,17 +175,21 @@ class DropsTest : public QObject {
         QTest::addColumn<bool>("showOnlyRoms");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("gameName");
+        QTest::addColumn<bool>("late");  // written after the window listed its folder
         using S = std::string;
-        QTest::newRow("in another folder")
-            << S("Other") << S("c.gb") << Image("C") << true << QString("c.gb") << QString("C");
+        QTest::newRow("in another folder") << S("Other") << S("c.gb") << Image("C") << true
+                                           << QString("c.gb") << QString("C") << false;
         QTest::newRow("in this folder")
-            << S() << S("z.gb") << Image("Z") << true << QString("z.gb") << QString("Z");
+            << S() << S("z.gb") << Image("Z") << true << QString("z.gb") << QString("Z") << false;
+        QTest::newRow("in this folder, not listed yet")
+            << S() << S("new.gb") << Image("N") << true << QString("new.gb") << QString("N")
+            << true;
         QTest::newRow("names that are not UTF-8")
             << S("R\xf6ms") << S("Pok\xe9mon.gb") << Image("P") << true
-            << QStringLiteral("Pok\uFFFDmon.gb") << QString("P");
+            << QStringLiteral("Pok\uFFFDmon.gb") << QString("P") << false;
         QTest::newRow("any file of 20,480 bytes without the filter")
             << S("Other") << S("notes.txt") << Bytes(20480, 'n') << false << QString("notes.txt")
-            << QString();
+            << QString() << false;
     }
     void imageIsSelectedInItsFolder() {
         QFETCH(std::string, folder);
@@ -194,13 +198,19 @@ class DropsTest : public QObject {
         QFETCH(bool, showOnlyRoms);
         QFETCH(QString, shown);
         QFETCH(QString, gameName);
+        QFETCH(bool, late);
         TempDir dir;
         WriteFile(dir / "a.gb", Image("A"));
         const fs::path place = folder.empty() ? dir.path() : dir / folder;
         fs::create_directories(place);
         WriteFile(place / "b.gb", Image("B"));
-        WriteFile(place / name, bytes);
+        if (!late) {
+            WriteFile(place / name, bytes);
+        }
         Bed bed(dir.path(), "a.gb");
+        if (late) {
+            WriteFile(place / name, bytes);
+        }
         if (!showOnlyRoms) {
             bed.main->dropMenus().mnutrueroms->trigger();
         }
@@ -218,7 +228,7 @@ class DropsTest : public QObject {
         QCOMPARE(bed.main->Label(13)->text(), gameName.isEmpty() ? QString() : shown);
         QCOMPARE(bed.main->Label(15)->text().trimmed(), gameName);
         QCOMPARE(bed.main->Command3->isEnabled(), !gameName.isEmpty());
-        QCOMPARE(scans > 0, !folder.empty());
+        QCOMPARE(scans > 0, !folder.empty() || late);
         QCOMPARE(ReadFile(place / name), bytes);
     }
 
