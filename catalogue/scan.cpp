@@ -138,6 +138,15 @@ int CompareFolded(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool WouldList(const std::filesystem::path& path, bool showOnlyRoms) {
+    const std::string name = path.filename().string();
+    if (name.empty() || name.front() == '.') {
+        return false;
+    }
+    std::optional<ScannedHeader> unused;
+    return LookAt(AT_FDCWD, Entry{path.string(), false}, showOnlyRoms, unused) == Look::List;
+}
+
 bool ListOrderLess(std::string_view a, std::string_view b) {
     const int folded = CompareFolded(a, b);
     if (folded != 0) {

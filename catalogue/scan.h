@@ -70,6 +70,12 @@ ScanResult ScanDirectory(const std::filesystem::path& dir, bool showOnlyRoms,
                          ScanObserver* observer = nullptr,
                          ScanKeeps keeps = ScanKeeps::NamesAndHeaders);
 
+// Whether ScanDirectory(folder, showOnlyRoms) of the file's folder would list
+// the file at `path`, by the same rules: a regular file (through links) with a
+// name that is not hidden, and an image by length and logo with the filter,
+// at least 20,480 bytes without it.
+bool WouldList(const std::filesystem::path& path, bool showOnlyRoms);
+
 // The file list's order: alphabetical ignoring case (ties by the raw bytes).
 bool ListOrderLess(std::string_view a, std::string_view b);
 void SortListOrder(std::vector<std::string>& names);

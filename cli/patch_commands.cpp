@@ -14,21 +14,13 @@
 #include "core/file_read.h"
 #include "core/file_write.h"
 #include "core/patch.h"
+#include "core/patch_file.h"
 
 namespace tarvik::cli {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Larger patch files are refused unread: even a patch of one-byte actions
-// for a result at the size limit stays under this.
-constexpr std::uint64_t kPatchFileLimit = std::uint64_t{512} << 20;
-// IPS offsets reach 16 MiB; a patch twice that rewrites everything twice.
-// Its records are held in memory, so the limit bounds that too.
-constexpr std::uint64_t kIpsFileLimit = std::uint64_t{32} << 20;
-// Images: the size limit, and room for a copier header in front.
-constexpr std::uint64_t kImageLimit = core::kPatchSizeLimit + 512;
 
 constexpr std::string_view kCreateFailed = "Unable to create patch";
 
@@ -68,34 +60,6 @@ std::string OffsetText(std::uint64_t value) {
 
 std::string MiB(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
-}
-
-// A whole input file, for reading; one over `limit` bytes is refused unread
-// (FileTooLarge).
-core::Result<core::FileView> ReadLimited(const fs::path& path, std::uint64_t limit) {
-    auto length = core::FileLength(path);
-    if (!length) {
-        return length.error();
-    }
-    if (*length > limit) {
-        return core::Error::FileTooLarge;
-    }
-    auto view = core::FileView::Open(path);
-    if (view && view->bytes().size() > limit) {
-        return core::Error::FileTooLarge;  // grew meanwhile
-    }
-    return view;
-}
-
-// A patch file, held to the limit of its format (found from its first bytes).
-core::Result<core::FileView> ReadPatchFile(const fs::path& path, std::uint64_t& limit) {
-    auto head = core::ReadAt(path, 0, 5);
-    if (!head) {
-        return head.error();
-    }
-    limit =
-        core::DetectPatchFormat(*head) == core::PatchFormat::Ips ? kIpsFileLimit : kPatchFileLimit;
-    return ReadLimited(path, limit);
 }
 
 std::string InputReason(core::Error error, const fs::path& path, std::uint64_t limit) {
@@ -190,71 +154,72 @@ void RunPatchApply(const PatchApplyArgs& args, Reporter& rep) {
                  kExitFailure);
         return;
     }
-    // The whole patch is read and checked before the image is read.
-    std::uint64_t limit = 0;
-    auto patchFile = ReadPatchFile(args.patch, limit);
-    if (!patchFile) {
-        rep.Fail(image,
-                 Message(failed, "the patch " + ShowPath(args.patch) + ": " +
-                                     InputReason(patchFile.error(), args.patch, limit)),
-                 kExitFailure);
+    auto prepared =
+        core::PreparePatch(args.patch, image, core::PatchOptions{args.ignoreChecksums, args.exact});
+    if (!prepared) {
+        const core::PatchFailure& f = prepared.error();
+        switch (f.step) {
+            case core::PatchStep::ReadPatch:
+                rep.Fail(image,
+                         Message(failed, "the patch " + ShowPath(args.patch) + ": " +
+                                             InputReason(f.error, args.patch, f.limit)),
+                         kExitFailure);
+                return;
+            case core::PatchStep::ParsePatch:
+                rep.Fail(image,
+                         Message(ApplyFailed(f.format), "the patch " + ShowPath(args.patch) + ": " +
+                                                            ParseReason(f.error, f.format)),
+                         kExitFailure);
+                return;
+            case core::PatchStep::ReadImage:
+                rep.Fail(image,
+                         Message(ApplyFailed(f.format), InputReason(f.error, image, f.limit)),
+                         kExitFailure);
+                return;
+            case core::PatchStep::Apply:
+                rep.Fail(image,
+                         Message(ApplyFailed(f.format),
+                                 RefusalText(f.error, f.mismatch, *f.summary, f.imageSize)),
+                         kExitFailure);
+                return;
+            case core::PatchStep::Write:  // nothing is written while preparing
+                rep.Fail(image, Message(ApplyFailed(f.format), Reason(f.error, image)),
+                         kExitFailure);
+                return;
+        }
         return;
     }
-    const core::ByteSpan patch = patchFile->bytes();
-    const auto format = core::DetectPatchFormat(patch);
-    failed = ApplyFailed(format);
-    auto parsed = core::ParsePatch(patch);
-    if (!parsed) {
-        rep.Fail(image,
-                 Message(failed, "the patch " + ShowPath(args.patch) + ": " +
-                                     ParseReason(parsed.error(), format)),
-                 kExitFailure);
-        return;
-    }
-    const core::PatchSummary summary = core::Summarize(*parsed, patch.size());
-    auto imageFile = ReadLimited(image, kImageLimit);
-    if (!imageFile) {
-        rep.Fail(image, Message(failed, InputReason(imageFile.error(), image, kImageLimit)),
-                 kExitFailure);
-        return;
-    }
-    const core::ByteSpan bytes = imageFile->bytes();
-    core::ChecksumMismatch refused;
-    auto applied = core::ApplyPatch(*parsed, patch, bytes,
-                                    core::PatchOptions{args.ignoreChecksums, args.exact}, &refused);
-    if (!applied) {
-        rep.Fail(image,
-                 Message(failed, RefusalText(applied.error(), refused, summary, bytes.size())),
-                 kExitFailure);
-        return;
-    }
-    if (applied->copierOffset != 0) {
+    const core::PatchSummary& summary = prepared->summary;
+    failed = ApplyFailed(summary.format);
+    const std::uint64_t imageSize = prepared->imageSize;
+    core::PatchApplied& applied = prepared->applied;
+    if (applied.copierOffset != 0) {
         rep.Notice(image,
                    "the patch fits the image behind the copier header: applied there, the "
                    "header kept (--exact turns this off)");
     }
-    for (const auto& m : applied->ignored) {
+    for (const auto& m : applied.ignored) {
         rep.Notice(image, MismatchText(m, summary) + "; applied anyway (--ignore-checksums)");
     }
 
     const fs::path target = args.output ? *args.output : image;
     std::optional<std::string> fixLine;
     if (args.fixChecksums) {
-        fixLine = RepairPatchedChecksums(image, target, applied->result, applied->changed, rep);
+        fixLine = RepairPatchedChecksums(image, target, applied.result, applied.changed, rep);
         if (!fixLine) {
             return;
         }
     }
     const std::string name = std::string(FormatName(summary.format)) + " patch";
-    const std::string verb = applied->backward ? "applied backward" : "applied";
-    const std::string sizes = " (" + std::to_string(bytes.size()) + " -> " +
-                              std::to_string(applied->result.size()) + " bytes)";
+    const std::string verb = applied.backward ? "applied backward" : "applied";
+    const std::string sizes = " (" + std::to_string(imageSize) + " -> " +
+                              std::to_string(applied.result.size()) + " bytes)";
     std::string line;
     if (args.dryRun) {
         line = ShowPath(image) + ": " + name + " would be " + verb + sizes +
                "; nothing written (--dry-run)";
-    } else if (args.output || applied->changed) {
-        const core::Status status = WriteResult(args, applied->result);
+    } else if (args.output || applied.changed) {
+        const core::Status status = WriteResult(args, applied.result);
         if (status != core::Error::None) {
             rep.Fail(target,
                      Message(failed,
@@ -284,7 +249,7 @@ void RunPatchCreate(PatchCreateFormat format, const fs::path& original, const fs
     core::FileView inputs[2];
     const fs::path* paths[2] = {&original, &modified};
     for (int i = 0; i < 2; ++i) {
-        auto bytes = ReadLimited(*paths[i], core::kPatchSizeLimit);
+        auto bytes = core::ReadLimited(*paths[i], core::kPatchSizeLimit);
         if (!bytes) {
             rep.Fail(*paths[i],
                      Message(kCreateFailed,
@@ -317,7 +282,7 @@ void RunPatchCreate(PatchCreateFormat format, const fs::path& original, const fs
 
 void RunPatchInfo(const fs::path& path, bool json, Reporter& rep) {
     std::uint64_t limit = 0;
-    auto patchFile = ReadPatchFile(path, limit);
+    auto patchFile = core::ReadPatchFile(path, limit);
     if (!patchFile) {
         rep.Fail(path, InputReason(patchFile.error(), path, limit), kExitFailure);
         return;

@@ -142,6 +142,18 @@ std::optional<PatchFormat> DetectPatchFormat(ByteSpan patch) {
     return std::nullopt;
 }
 
+bool PatchLooksComplete(PatchFormat format, std::uint64_t length, ByteSpan head, ByteSpan tail) {
+    switch (format) {
+        case PatchFormat::Ips:
+            return IpsLooksComplete(length, head, tail);
+        case PatchFormat::Bps:
+            return length >= kBpsMinLength && StartsWith(head, "BPS1");
+        case PatchFormat::Ups:
+            return length >= kUpsMinLength && StartsWith(head, "UPS1");
+    }
+    return false;
+}
+
 Result<ParsedPatch> ParsePatch(ByteSpan patch) {
     const auto format = DetectPatchFormat(patch);
     if (!format) {

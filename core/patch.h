@@ -24,6 +24,18 @@ enum class PatchFormat { Ips, Bps, Ups };
 // From the first bytes: "PATCH", "BPS1" or "UPS1".
 std::optional<PatchFormat> DetectPatchFormat(ByteSpan patch);
 
+// The smallest complete BPS and UPS patches: the magic, each declared size
+// in one byte (BPS: the metadata size too) and the three CRC32s.
+inline constexpr std::uint64_t kBpsMinLength = 19;
+inline constexpr std::uint64_t kUpsMinLength = 18;
+
+// What a patch of `format` looks like from outside, without parsing it: at
+// least its smallest length and its magic at the start of `head` (its first
+// bytes); an IPS patch also ends in "EOF" (`tail`: its last three bytes, not
+// looked at for the others). A patch that passes can still be damaged;
+// ParsePatch and the CRC32s are the full check.
+bool PatchLooksComplete(PatchFormat format, std::uint64_t length, ByteSpan head, ByteSpan tail);
+
 using ParsedPatch = std::variant<IpsPatch, BpsPatch, UpsPatch>;
 
 // Detects the format and parses the whole patch; PatchUnknownFormat when it

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "catalogue/branding.h"
+#include "core/patch_file.h"
 
 namespace tarvik::ui::texts {
 namespace {
@@ -231,5 +232,107 @@ QString NotRenamed(const QString& name, const QString& reason) {
 }
 
 }  // namespace datcheck
+
+namespace ipsselect {
+namespace {
+
+QString FormatName(core::PatchFormat format) {
+    switch (format) {
+        case core::PatchFormat::Ips:
+            return QStringLiteral("IPS");
+        case core::PatchFormat::Bps:
+            return QStringLiteral("BPS");
+        case core::PatchFormat::Ups:
+            return QStringLiteral("UPS");
+    }
+    return QString();
+}
+
+// A CRC32 as eight lower-case hex digits.
+QString Crc(std::uint32_t value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+QString MiB(std::uint64_t bytes) {
+    return QString::number(bytes >> 20) + QStringLiteral(" MiB");
+}
+
+// The sizes a patch is for: a UPS patch applies to its result too.
+QString Sizes(const core::PatchSummary& s) {
+    QString sizes = QString::number(s.sourceSize.value_or(0));
+    if (s.format == core::PatchFormat::Ups && s.targetSize && s.targetSize != s.sourceSize) {
+        sizes += QStringLiteral(" or ") + QString::number(*s.targetSize);
+    }
+    return sizes;
+}
+
+QString Cause(const core::PatchFailure& f, core::PatchFormat listed) {
+    using core::Error;
+    switch (f.step) {
+        case core::PatchStep::ReadPatch:
+            return f.error == Error::FileTooLarge
+                       ? QStringLiteral("The patch file is larger than ") + MiB(f.limit)
+                       : QStringLiteral("The patch file cannot be read");
+        case core::PatchStep::ParsePatch:
+            switch (f.error) {
+                case Error::PatchUnknownFormat:
+                    return QStringLiteral("This file is not a ") + FormatName(listed) +
+                           QStringLiteral(" patch");
+                case Error::PatchTruncated:
+                    return QStringLiteral("This patch is cut short");
+                case Error::PatchSizeTooLarge:
+                    return QStringLiteral("This patch is for an image larger than ") +
+                           MiB(core::kPatchSizeLimit);
+                default:
+                    return QStringLiteral("This patch is damaged: its steps do not fit its sizes");
+            }
+        case core::PatchStep::ReadImage:
+            return f.error == Error::FileTooLarge
+                       ? QStringLiteral("The image is larger than ") + MiB(f.limit)
+                       : QStringLiteral("The image cannot be read");
+        case core::PatchStep::Apply:
+            switch (f.error) {
+                case Error::PatchWrongSourceChecksum:
+                    return QStringLiteral("This patch is for another image: it expects CRC32 ") +
+                           Crc(f.mismatch.expected) + QStringLiteral(", the image has ") +
+                           Crc(f.mismatch.actual);
+                case Error::PatchWrongSourceSize:
+                    return QStringLiteral("This patch is for another image: it expects ") +
+                           (f.summary ? Sizes(*f.summary) : QString()) +
+                           QStringLiteral(" bytes, the image has ") + QString::number(f.imageSize);
+                case Error::PatchWrongPatchChecksum:
+                    return QStringLiteral("This patch is damaged: its CRC32 should be ") +
+                           Crc(f.mismatch.expected) + QStringLiteral(", its bytes give ") +
+                           Crc(f.mismatch.actual);
+                case Error::PatchWrongTargetChecksum:
+                    return QStringLiteral("This patch is damaged: its result should have CRC32 ") +
+                           Crc(f.mismatch.expected) + QStringLiteral(", it has ") +
+                           Crc(f.mismatch.actual);
+                default:
+                    return QStringLiteral("This patch does not fit the image");
+            }
+        case core::PatchStep::Write:
+            return f.error == Error::RestoreFailed
+                       ? QStringLiteral(
+                             "Writing the image failed, and it could not be put back "
+                             "as it was")
+                       : QStringLiteral(
+                             "The image cannot be written (is it read only, or open in "
+                             "another program?); it is as it was");
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString Completed(core::PatchFormat format) {
+    return FormatName(format) + QStringLiteral(" Patching Completed.");
+}
+
+QString PatchCause(const core::PatchFailure& failure, core::PatchFormat listed) {
+    return QStringLiteral("      ") + Cause(failure, listed);
+}
+
+}  // namespace ipsselect
 
 }  // namespace tarvik::ui::texts

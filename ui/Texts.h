@@ -13,6 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvik::core {
+enum class PatchFormat;
+struct PatchFailure;
+}  // namespace tarvik::core
+
 namespace tarvik::ui::texts {
 
 // --- The product ------------------------------------------------------------
@@ -247,7 +252,7 @@ inline const ButtonText kCommand2{QStringLiteral("Cancel"), QString()};
 // Accessible names of the controls without a caption of their own.
 inline const QString kDrive1 = QStringLiteral("Drive");
 inline const QString kDir1 = QStringLiteral("Directory");
-inline const QString kList1 = QStringLiteral("IPS patches");
+inline const QString kList1 = QStringLiteral("IPS, BPS and UPS patches");
 inline const QString kList2 = QStringLiteral("Logging Directory");
 inline const QString kPicture1 = QStringLiteral("Patch Progress");
 
@@ -257,6 +262,13 @@ inline const QStringList kUnableToApply = {
     QStringLiteral("      2. Make sure ROM or IPS isn't open in another program"),
     QStringLiteral("      3. Make sure IPS is for this ROM, could be seeking past ROM length")};
 inline const QString kCompleted = QStringLiteral("IPS Patching Completed.");
+// A BPS or UPS patch: its completion box, and the first line of its failure
+// before the line that names the cause.
+QString Completed(core::PatchFormat format);  // "BPS Patching Completed."
+inline const QString kUnableToPatch = QStringLiteral("Unable to Patch ROM");
+// The cause of a failed BPS or UPS patch, six spaces in, from what the core
+// says of it; `listed` is the format the patch was listed as.
+QString PatchCause(const core::PatchFailure& failure, core::PatchFormat listed);
 }  // namespace ipsselect
 
 // --- Listings from the main window (ListGen) -------------------------------------

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,64 @@ TEST(ScanPatches, ListsOnlyWhatLooksLikeACompletePatch) {
     EXPECT_EQ(counts, std::vector<std::size_t>{visible + 2});
 }
 
+// A BPS or UPS patch as its first bytes and length show it: the magic, then
+// filler up to `length` bytes.
+Bytes Headed(const std::string& magic, std::size_t length) {
+    Bytes bytes = Text(magic);
+    bytes.resize(length, 0x80);
+    return bytes;
+}
+
+TEST(ScanPatches, ListsBpsAndUpsPatchesAmongTheIpsOnesInEnumerationOrder) {
+    const std::vector<Entry> entries = {
+        {"a.ips", Write(Patch(1)), true},
+        {"b.bps", Write(Headed("BPS1", 19)), true},
+        {"short.bps", Write(Headed("BPS1", 18)), false},
+        {"c.ups", Write(Headed("UPS1", 18)), true},
+        {"short.ups", Write(Headed("UPS1", 17)), false},
+        {"CAPS.BPS", Write(Headed("BPS1", 64)), true},
+        {"Mixed.uPs", Write(Headed("UPS1", 64)), true},
+        // The magic of the other format, or of none, is not listed.
+        {"ups_inside.bps", Write(Headed("UPS1", 64)), false},
+        {"bps_inside.ups", Write(Headed("BPS1", 64)), false},
+        {"ips_inside.bps", Write(Patch(8)), false},
+        {"bps_inside.ips", Write(Headed("BPS1", 64)), false},
+        {"lower_magic.bps", Write(Headed("bps1", 64)), false},
+        // No "EOF" is asked of them.
+        {"no_eof.bps", Write(Headed("BPS1", 30)), true},
+        {"x.bps.bak", Write(Headed("BPS1", 64)), false},
+        {".hidden.ups", Write(Headed("UPS1", 64)), false},
+        {"dir.bps", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"pipe.ups", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false},
+    };
+    TempDir dir;
+    for (const Entry& e : entries) {
+        e.make(dir / e.name);
+    }
+    const PatchScanResult result = ScanPatches(dir.path());
+    ASSERT_EQ(result.status, PatchScanStatus::Ok);
+    std::vector<std::string> expected;
+    for (const auto& item : fs::directory_iterator(dir.path())) {
+        const std::string name = item.path().filename().string();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return name == e.name; });
+        if (entry != entries.end() && entry->listed) {
+            expected.push_back(name);
+        }
+    }
+    EXPECT_EQ(result.names, expected);
+    EXPECT_EQ(result.names.size(), 6u);
+
+    // One file given by its path is judged by the same rules.
+    for (const Entry& e : entries) {
+        EXPECT_EQ(ListedPatchFormat(dir / e.name).has_value(), e.listed) << e.name;
+    }
+    EXPECT_EQ(ListedPatchFormat(dir / "b.bps"), core::PatchFormat::Bps);
+    EXPECT_EQ(ListedPatchFormat(dir / "Mixed.uPs"), core::PatchFormat::Ups);
+    EXPECT_EQ(ListedPatchFormat(dir / "a.ips"), core::PatchFormat::Ips);
+    EXPECT_FALSE(ListedPatchFormat(dir / "gone.ips").has_value());
+}
+
 TEST(ScanPatches, AnEmptyDirectoryCountsItsTwoLinks) {
     TempDir dir;
     const PatchScanResult result = ScanPatches(dir.path());
@@ -127,6 +186,23 @@ TEST(ScanPatches, ADirectoryThatIsGoneIsUnreadable) {
         EXPECT_TRUE(result.names.empty()) << path;
     }
     EXPECT_FALSE(counted);
+}
+
+TEST(PatchExtensionFormat, TheThreeExtensionsInAnyCase) {
+    using core::PatchFormat;
+    const struct {
+        const char* name;
+        std::optional<PatchFormat> format;
+    } cases[] = {
+        {"a.ips", PatchFormat::Ips}, {"a.BPS", PatchFormat::Bps}, {"a.uPs", PatchFormat::Ups},
+        {".bps", PatchFormat::Bps},  {"a.aps", std::nullopt},     {"a.bpx", std::nullopt},
+        {"a_bps", std::nullopt},     {"bps", std::nullopt},       {"a.ups.gz", std::nullopt},
+        {"a.bp", std::nullopt},      {"", std::nullopt},          {"a.ibps", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PatchExtensionFormat(c.name), c.format) << c.name;
+        EXPECT_EQ(HasPatchExtension(c.name), c.format.has_value()) << c.name;
+    }
 }
 
 TEST(HasPatchExtension, MatchesStarDotIpsInAnyCase) {

@@ -119,6 +119,27 @@ TEST(ScanDirectory, FilterRulesOnEveryKindOfEntry) {
     }
 }
 
+// One file given by its path is judged as the scan of its folder judges it.
+TEST(WouldList, AgreesWithTheScanOnEveryKindOfEntry) {
+    TempDir dir;
+    const auto files = ScanFixture();
+    for (const auto& f : files) {
+        f.make(dir / f.name);
+    }
+    WriteFile(dir / ".hidden.gb", Rom(32768));
+    for (bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "filter on" : "filter off");
+        for (const auto& f : files) {
+            EXPECT_EQ(WouldList(dir / f.name, filter),
+                      filter ? f.listedWithFilter : f.listedWithoutFilter)
+                << f.name;
+        }
+        EXPECT_FALSE(WouldList(dir / ".hidden.gb", filter));
+        EXPECT_FALSE(WouldList(dir / "gone.gb", filter));
+        EXPECT_FALSE(WouldList(dir.path(), filter));
+    }
+}
+
 TEST(ScanDirectory, StopKeepsWhatWasFound) {
     TempDir dir;
     for (int i = 0; i < 6; ++i) {

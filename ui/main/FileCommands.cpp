@@ -132,11 +132,14 @@ bool Tarvik::selectEntry(const std::string& entry) {
     for (int row = 0; row < List1->count(); ++row) {
         QListWidgetItem* item = List1->item(row);
         if (FileList::NameOf(item) == entry) {
-            List1->setCurrentItem(item);
             List1->scrollToItem(item);
-            // Shown again even when it was selected already: it may have
-            // changed.
-            List1_Click();
+            if (List1->currentItem() == item && item->isSelected()) {
+                // Shown again even when it was selected already: it may have
+                // changed.
+                List1_Click();
+            } else {
+                List1->setCurrentItem(item);  // its selection change shows it
+            }
             return true;
         }
     }

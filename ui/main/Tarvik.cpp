@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,10 +16,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
+#include <QUrl>
 
+#include "catalogue/patch_scan.h"
 #include "catalogue/scan.h"
 #include "core/charset.h"
 #include "core/header.h"
@@ -151,6 +156,40 @@ class LogoArea : public QWidget {
     std::function<void(const QPoint&)> onRightPress_;
 };
 
+// The local file a URL names, by its bytes: the URL's path is decoded from
+// its percent-encoded form straight to bytes, since a name that is not UTF-8
+// does not survive the decoded text. None for anything but an absolute path
+// on this machine.
+std::optional<std::filesystem::path> LocalPath(const QUrl& url) {
+    if (!url.isValid() || !url.isLocalFile()) {
+        return std::nullopt;
+    }
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        return std::nullopt;  // another machine's file
+    }
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!bytes.startsWith('/') || bytes.contains('\0')) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(bytes.toStdString());
+}
+
+// Takes a drop as a copy, or as a link where the source offers no copy:
+// never as a move, after which the source would remove the file.
+bool AcceptWithoutMove(QDropEvent* event) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions().testFlag(action)) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
 }  // namespace
 
 Tarvik::Tarvik(Session& session, Commands& commands, const QStringList& arguments, QWidget* parent)
@@ -174,6 +213,7 @@ Tarvik::Tarvik(Session& session, Commands& commands, const QStringList& argument
                           Command6, Command9});
     joinEnableAll(commands_.windows(), List1);
     commands_.windows().join(QStringLiteral("DropMenus"), dropMenus_.get());
+    setAcceptDrops(true);
 }
 
 Tarvik::~Tarvik() {
@@ -645,6 +685,121 @@ void Tarvik::Clear_All() {
     for (int number : kValueLabels) {
         Label(number)->setText(QString());
     }
+}
+
+// --- Files dropped from the desktop ------------------------------------------------
+
+bool Tarvik::takesDrops() const {
+    return isEnabled() && Dir1->isEnabled() && TextName->isHidden() && !session_.listingRunning() &&
+           session_.ActiveTool() == Tool::None;
+}
+
+std::optional<Tarvik::DropFit> Tarvik::dropFit(const QMimeData* dropped) const {
+    if (dropped == nullptr || !dropped->hasUrls() || !takesDrops()) {
+        return std::nullopt;
+    }
+    // The patch command is on exactly while the selected file is an image.
+    const bool imageSelected = !session_.selectedEntry().empty() && Command3->isEnabled();
+    for (const QUrl& url : dropped->urls()) {
+        const std::optional<std::filesystem::path> path = LocalPath(url);
+        if (!path) {
+            continue;
+        }
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(*path, error);
+        if (std::filesystem::is_directory(status)) {
+            return DropFit{DropFit::Kind::Folder, *path};
+        }
+        if (!std::filesystem::is_regular_file(status)) {
+            continue;
+        }
+        // A patch is a patch, even where the list without its filter would
+        // show it: it needs an image to go to.
+        if (catalogue::ListedPatchFormat(*path)) {
+            if (imageSelected) {
+                return DropFit{DropFit::Kind::Patch, *path};
+            }
+            continue;
+        }
+        if (catalogue::WouldList(*path, !session_.CheckFixOn)) {
+            return DropFit{DropFit::Kind::Image, *path};
+        }
+    }
+    return std::nullopt;
+}
+
+void Tarvik::dragEnterEvent(QDragEnterEvent* event) {
+    dragged_ = dropFit(event->mimeData());
+    if (!dragged_ || !AcceptWithoutMove(event)) {
+        dragged_.reset();
+        event->ignore();
+    }
+}
+
+void Tarvik::dragMoveEvent(QDragMoveEvent* event) {
+    // What the drag holds was judged when it entered; the window's state can
+    // change while it hovers (a tool opened by the keyboard).
+    if (!dragged_ || !takesDrops() || !AcceptWithoutMove(event)) {
+        event->ignore();
+    }
+}
+
+void Tarvik::dragLeaveEvent(QDragLeaveEvent* event) {
+    dragged_.reset();
+    event->accept();
+}
+
+void Tarvik::dropEvent(QDropEvent* event) {
+    dragged_.reset();
+    // Judged again: the files may have changed while the drag went on.
+    const std::optional<DropFit> fit = dropFit(event->mimeData());
+    if (!fit || !AcceptWithoutMove(event)) {
+        event->ignore();
+        return;
+    }
+    // The work (a scan, the selector's listing) starts once the drop is
+    // answered, so that the program the files come from is not kept waiting.
+    QTimer::singleShot(0, this, [this, fit = *fit] {
+        if (takesDrops()) {
+            takeDrop(fit);
+        }
+    });
+}
+
+void Tarvik::takeDrop(const DropFit& fit) {
+    switch (fit.kind) {
+        case DropFit::Kind::Folder:
+            goToFolder(fit.path);
+            return;
+        case DropFit::Kind::Image: {
+            const std::filesystem::path folder = fit.path.parent_path();
+            const std::string entry = fit.path.filename().string();
+            std::error_code error;
+            // Already listed here: selected without scanning again.
+            if (!std::filesystem::equivalent(folder, Dir1->fsPath(), error) ||
+                !selectEntry(entry)) {
+                goToFolder(folder);
+                selectEntry(entry);
+            }
+            return;
+        }
+        case DropFit::Kind::Patch:
+            commands_.window<IPSSelect>().startWith(fit.path);
+            return;
+    }
+}
+
+void Tarvik::goToFolder(const std::filesystem::path& dir) {
+    const FocusKeeper focus(this, List1);
+    const std::filesystem::path before = Dir1->fsPath();
+    // One scan at the end instead of one per programmatic drive and directory change.
+    session_.DirChangeGuard = true;
+    if (!setDriveFor(dir) || !Dir1->setFsPath(dir)) {
+        setDriveFor(before);
+        Dir1->setFsPath(before);
+    }
+    session_.DirChangeGuard = false;
+    Dir1_Change();
 }
 
 // --- Window events -----------------------------------------------------------------

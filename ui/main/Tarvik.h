@@ -3,11 +3,19 @@
 // through Session (the directory of the last scan, the selection, the
 // filter) and switches its commands through Commands; the other windows
 // are created on first use through Commands and hidden between uses.
+//
+// Files dropped on it from the desktop: a folder is gone to as a directory
+// change goes; an image (a file the file list would show under the current
+// "Show Only ROMs" setting) is selected in its folder; a patch the patch
+// selector would list opens the selector at it while an image is selected.
+// Of several files the first that fits is taken; the drag cursor refuses a
+// drop with none, and every drop while a tool holds the window.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QHash>
@@ -24,6 +32,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
 
 namespace tarvik::ui {
@@ -105,6 +114,11 @@ class Tarvik : public FramelessWindow {
     // Closing the main window by any way ends the program at once.
     void cancelAction() override;
 
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
     void buildControls();
     void buildPanel();
@@ -152,6 +166,21 @@ class Tarvik : public FramelessWindow {
     void showFirstEntry();
     void fillFile1();
 
+    // What a drop of `dropped` would do here: the first of its files that fits,
+    // and how; none when nothing fits or the window takes no drop now (a
+    // tool holds it, a scan, listing or rename runs).
+    struct DropFit {
+        enum class Kind { Folder, Image, Patch };
+        Kind kind = Kind::Folder;
+        std::filesystem::path path;  // by the file system's bytes
+    };
+    std::optional<DropFit> dropFit(const QMimeData* dropped) const;
+    bool takesDrops() const;
+    void takeDrop(const DropFit& fit);
+    // A directory change to `dir` from outside the directory list: the drive
+    // list follows, the folder is scanned and its first entry selected.
+    void goToFolder(const std::filesystem::path& dir);
+
     Session& session_;
     Commands& commands_;
     StartupOptions options_;
@@ -162,6 +191,7 @@ class Tarvik : public FramelessWindow {
     VolumeDirs volumeDirs_;  // the directory last shown per volume
     QString listingProgramDir_;
     QString listingUserDataDir_;
+    std::optional<DropFit> dragged_;  // what the drag over the window would drop
 };
 
 }  // namespace tarvik::ui

@@ -11,6 +11,7 @@
 #include "catalogue/patch_scan.h"
 #include "catalogue/scan.h"
 #include "core/ips.h"
+#include "core/patch_file.h"
 #include "resources/artwork.h"
 #include "resources/artwork_ips.h"
 #include "ui/Texts.h"
@@ -220,16 +221,35 @@ void IPSSelect::buildControls() {
 // --- Opening and closing -----------------------------------------------------------
 
 void IPSSelect::start() {
+    openAt(session().romDir());
+}
+
+void IPSSelect::startWith(const fs::path& patch) {
+    openAt(patch.parent_path());
+    std::error_code error;
+    if (!fs::equivalent(ipsDir_, patch.parent_path(), error)) {
+        return;  // its folder could not be listed: the same name elsewhere is another file
+    }
+    const std::string entry = patch.filename().string();
+    for (int row = 0; row < List1->count(); ++row) {
+        if (FileList::NameOf(List1->item(row)) == entry) {
+            List1->setCurrentRow(row);
+            List1->scrollToItem(List1->item(row));
+            return;
+        }
+    }
+}
+
+void IPSSelect::openAt(const fs::path& dir) {
     commands().TarvikOn(false);
     commands().setActiveTool(Tool::Ips);
     Label2->setText(session().selectedName());
     showInFront();
     LetPaintsThrough();
 
-    // The main window's directory, on its drive. The drive list only follows
-    // here: the directory change right after it lists the directory, so
-    // listing the drive's own directory first would be wasted.
-    const fs::path& dir = session().romDir();
+    // The directory, on its drive. The drive list only follows here: the
+    // directory change right after it lists the directory, so listing the
+    // drive's own directory first would be wasted.
     std::error_code error;
     if (!dir.empty() && fs::is_directory(dir, error)) {
         Drive1->showDrive(VolumeOf(FromFsPath(dir)));
@@ -346,8 +366,16 @@ void IPSSelect::Command1_Click() {
         return;
     }
     LetPaintsThrough();
-    // Both files by the bytes their directories gave.
-    IPS_Patch(session().selectedFsPath(), ipsDir_ / fs::path(FileList::NameOf(selected.first())));
+    // Both files by the bytes their directories gave; the format as the
+    // listing took it, from the name.
+    const std::string entry = FileList::NameOf(selected.first());
+    const fs::path patch = ipsDir_ / fs::path(entry);
+    const auto format = catalogue::PatchExtensionFormat(entry);
+    if (format && *format != core::PatchFormat::Ips) {
+        Checked_Patch(session().selectedFsPath(), patch, *format);
+    } else {
+        IPS_Patch(session().selectedFsPath(), patch);
+    }
 }
 
 void IPSSelect::drawBar(bool now) {
@@ -391,6 +419,33 @@ void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
         return;
     }
 
+    patchDone(text::kCompleted);
+}
+
+void IPSSelect::Checked_Patch(const fs::path& ROMFile, const fs::path& PatchFile,
+                              core::PatchFormat format) {
+    bar_.reset();
+    drawBar(true);
+    Picture1->setCursor(art::HourglassCursor());
+    // The command line's own way: every check before anything is written,
+    // the image given its new content all at once or not at all.
+    const auto applied = core::ApplyPatchFile(PatchFile, ROMFile, core::PatchOptions{}, format);
+    if (applied || applied.error().step == core::PatchStep::Write) {
+        // The whole patch was read and applied: the bar fills its box.
+        bar_.advance(1, 1);
+        drawBar(true);
+    }
+    Picture1->setCursor(art::ArrowCursor());
+    if (!applied) {
+        ShowMessage(commands().error(),
+                    {text::kUnableToPatch, text::PatchCause(applied.error(), format)}, false);
+        showFileAgain();
+        return;
+    }
+    patchDone(text::Completed(format));
+}
+
+void IPSSelect::patchDone(const QString& completed) {
     Command2_Click();
     if (Check1->isChecked()) {
         // Asked for with the box: no confirmation window.
@@ -398,7 +453,7 @@ void IPSSelect::IPS_Patch(const fs::path& ROMFile, const fs::path& IPSFile) {
     }
     session().markPanelStale();
     commands().boxes().ask(commands().windows().find(QStringLiteral("Tarvik")), QString(),
-                           text::kCompleted, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+                           completed, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace tarvik::ui

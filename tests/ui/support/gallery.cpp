@@ -186,6 +186,9 @@ bool ShootIpsSelect(const QString& dir, const QString& name, bool empty,
                                  "SPEEDUP.IPS", "Hard Mode.ips", "Music Fix.ips"}) {
             write(QLatin1String(file), patch);
         }
+        // The selector lists BPS and UPS patches by their first bytes and length.
+        write(QStringLiteral("Space Pirates - Deutsch.bps"), "BPS1" + QByteArray(28, '\x80'));
+        write(QStringLiteral("Color Restore.ups"), "UPS1" + QByteArray(28, '\x80'));
     }
     ui::testing::WindowTestBed bed(folder.path().toStdString());
     bed.select("Space Pirates (World).gb");

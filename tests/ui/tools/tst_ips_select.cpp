@@ -1,7 +1,7 @@
 // The IPS selector: its layout, which files it lists, when its patch command
-// is usable, patches applied end to end from the main window's command,
-// every failure (the image as it was), Cancel and a close from the desktop,
-// and its own drives and directories.
+// is usable, IPS, BPS and UPS patches applied end to end from the main
+// window's command, every failure (the image as it was), Cancel and a close
+// from the desktop, and its own drives and directories.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,10 +18,13 @@
 #include "Clicks.h"
 #include "ToolBed.h"
 #include "catalogue/patch_scan.h"
+#include "core/crc32.h"
 #include "core/file_state.h"
 #include "core/header.h"
+#include "core/patch.h"
 #include "resources/artwork.h"
 #include "support/ips_builder.h"
+#include "support/patch_builder.h"
 #include "support/rom_builder.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/FitLabel.h"
@@ -168,6 +171,36 @@ Bytes Image() {
 }
 Bytes RenamingPatch() {
     return IpsPatch({IpsData(0x134, Text("PATCHED")), IpsRun(0x4000, 0x100, 0xFF)});
+}
+
+// What the BPS and UPS patches make of Image(): renamed (its checksums go
+// stale), a page changed and 32 KiB longer.
+Bytes Hacked() {
+    Bytes b = Image();
+    const std::string name("HACKED\0\0", 8);  // in place of "TESTGAME"
+    std::copy(name.begin(), name.end(), b.begin() + 0x134);
+    std::fill(b.begin() + 0x4000, b.begin() + 0x4100, 0xEE);
+    const Bytes more = tarvik::test::Noise(32768, 3);
+    b.insert(b.end(), more.begin(), more.end());
+    return b;
+}
+// The same image behind a copier header.
+Bytes WithCopier(const Bytes& image) {
+    Bytes b = tarvik::test::BuildRom({.imageSize = 65536, .copierHeader = true});
+    b.resize(512);
+    b.insert(b.end(), image.begin(), image.end());
+    return b;
+}
+Bytes Bps(const Bytes& from, const Bytes& to) {
+    return tarvik::core::CreateBps(from, to).value();
+}
+Bytes Repaired(Bytes image, std::size_t copierOffset = 0) {
+    tarvik::test::FixChecksums(image, copierOffset);
+    return image;
+}
+// A CRC32 as the Error window writes it.
+QString Crc(const Bytes& bytes) {
+    return QStringLiteral("%1").arg(tarvik::core::Crc32(bytes), 8, 16, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -670,6 +703,218 @@ class IPSSelectTest : public QObject {
         if (fs::exists(dir / "game.gb")) {
             QCOMPARE(t.enabledCommands(), kAllCommands);
         }
+    }
+
+    // BPS and UPS patches are listed among the IPS ones, in the directory's
+    // order, whatever the case of their extension.
+    void listsBpsAndUpsPatches() {
+        TempDir dir;
+        WriteFile(dir / "game.gb", Image());
+        const struct {
+            const char* name;
+            Bytes bytes;
+            bool listed;
+        } entries[] = {
+            {"fix.ips", RenamingPatch(), true},
+            {"hack.bps", Bps(Image(), Hacked()), true},
+            {"HACK.UPS", tarvik::test::MakeUps(Image(), Hacked()), true},
+            {"ups_bytes.bps", tarvik::test::MakeUps(Image(), Hacked()), false},
+            {"short.bps", Text("BPS1"), false},
+        };
+        for (const auto& e : entries) {
+            WriteFile(dir / e.name, e.bytes);
+        }
+        ToolBed t(dir.path());
+        t.select("game.gb");
+        IPSSelect& w = Open(t);
+        QStringList expected;
+        for (const auto& item : fs::directory_iterator(dir.path())) {
+            for (const auto& e : entries) {
+                if (e.listed && item.path().filename() == e.name) {
+                    expected << QString::fromLatin1(e.name);
+                }
+            }
+        }
+        QCOMPARE(Items(w.List1), expected);
+        QCOMPARE(expected.size(), 3);
+        QCOMPARE(w.List1->accessibleName(), QStringLiteral("IPS, BPS and UPS patches"));
+    }
+
+    // A BPS or UPS patch from Patch ROM to its completion box: the bytes
+    // (behind a copier header where the patch was made for the image
+    // without one), the checksums, the panel, the selector closed.
+    void checkedPatchesEndToEnd_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Bytes>("image");
+        QTest::addColumn<Bytes>("patch");
+        QTest::addColumn<bool>("repair");
+        QTest::addColumn<Bytes>("expected");
+        QTest::addColumn<QString>("completed");
+        const Bytes ups = tarvik::test::MakeUps(Image(), Hacked());
+        QTest::newRow("BPS") << "hack.bps" << Image() << Bps(Image(), Hacked()) << false << Hacked()
+                             << "BPS Patching Completed.";
+        QTest::newRow("UPS") << "hack.ups" << Image() << ups << false << Hacked()
+                             << "UPS Patching Completed.";
+        QTest::newRow("BPS, checksums repaired")
+            << "Hack.Bps" << Image() << Bps(Image(), Hacked()) << true << Repaired(Hacked())
+            << "BPS Patching Completed.";
+        QTest::newRow("BPS behind a copier header")
+            << "hack.bps" << WithCopier(Image()) << Bps(Image(), Hacked()) << false
+            << WithCopier(Hacked()) << "BPS Patching Completed.";
+        QTest::newRow("UPS behind a copier header, checksums repaired")
+            << "hack.ups" << WithCopier(Image()) << ups << true
+            << Repaired(WithCopier(Hacked()), 512) << "UPS Patching Completed.";
+    }
+    void checkedPatchesEndToEnd() {
+        QFETCH(QString, name);
+        QFETCH(Bytes, image);
+        QFETCH(Bytes, patch);
+        QFETCH(bool, repair);
+        QFETCH(Bytes, expected);
+        QFETCH(QString, completed);
+        TempDir dir;
+        WriteFile(dir / "game.gb", image);
+        WriteFile(dir / name.toStdString(), patch);
+        ToolBed t(dir.path());
+        t.select("game.gb");
+        IPSSelect& w = Open(t);
+        Choose(w, name);
+        w.Check1->setChecked(repair);
+        ClickAt(w.Command1);
+
+        QCOMPARE(ReadFile(dir / "game.gb"), expected);
+        QCOMPARE(ReadFile(dir / name.toStdString()), patch);
+        QCOMPARE(t.messages.seen.size(), std::size_t{0});
+        QCOMPARE(t.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(t.boxes.questions[0].text, completed);
+        QCOMPARE(t.boxes.questions[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(w.Shape1->geometry().right(), w.Picture1->rect().right());
+        QVERIFY(w.isHidden());
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.enabledCommands(), kAllCommands);
+        QCOMPARE(t.line(15).trimmed(), QStringLiteral("HACKED"));
+        QCOMPARE(t.line(22), QString::fromStdString(tarvik::core::ChecksumText(
+                                 tarvik::core::ReadCartridgeInfo(dir / "game.gb")->checksum)));
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            QVERIFY2(entry.path().filename() == "game.gb" ||
+                         entry.path().filename() == name.toStdString(),
+                     entry.path().c_str());
+        }
+    }
+
+    // Every failure of a BPS or UPS patch: "Unable to Patch ROM" and the
+    // cause in the Error window, the image exactly as it was, the selector
+    // still open and the main window still held until Cancel.
+    void checkedPatchFailuresKeepTheImage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Bytes>("patch");
+        QTest::addColumn<Make>("spoil");  // after choosing, before Patch ROM
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("barWidth");
+        const Make nothing = [](const fs::path&) {};
+        const Bytes other = tarvik::test::BuildRom({.imageSize = 65536, .fillSeed = 7});
+        const Bytes shorter = tarvik::test::BuildRom({.imageSize = 32768});
+        QTest::newRow("BPS for another image")
+            << "hack.bps" << Bps(other, Hacked()) << nothing
+            << "      This patch is for another image: it expects CRC32 " + Crc(other) +
+                   ", the image has " + Crc(Image())
+            << 0;
+        QTest::newRow("UPS for another image")
+            << "hack.ups" << tarvik::test::MakeUps(other, Hacked()) << nothing
+            << "      This patch is for another image: it expects CRC32 " + Crc(other) +
+                   ", the image has " + Crc(Image())
+            << 0;
+        QTest::newRow("BPS for an image of another size")
+            << "hack.bps" << Bps(shorter, Hacked()) << nothing
+            << "      This patch is for another image: it expects 32768 bytes, the image has "
+               "65536"
+            << 0;
+        QTest::newRow("UPS for an image of another size")
+            << "hack.ups" << tarvik::test::MakeUps(shorter, Hacked()) << nothing
+            << "      This patch is for another image: it expects 32768 or 98304 bytes, the "
+               "image has 65536"
+            << 0;
+        Bytes damaged = Bps(Image(), Hacked());
+        damaged[damaged.size() - 1] ^= 0x80;  // the patch's own CRC32, as stored
+        const Bytes body(damaged.begin(), damaged.end() - 4);
+        QTest::newRow("damaged BPS")
+            << "hack.bps" << damaged << nothing
+            << "      This patch is damaged: its CRC32 should be " +
+                   QStringLiteral("%1").arg(tarvik::core::Crc32(body) ^ 0x80000000u, 8, 16,
+                                            QLatin1Char('0')) +
+                   ", its bytes give " + Crc(body)
+            << 0;
+        // One action writes the whole result from the patch's own bytes: cut
+        // in the middle, the patch ends inside it.
+        const Bytes whole = tarvik::test::PatchWriter("BPS1")
+                                .Number(65536)
+                                .Number(Hacked().size())
+                                .Number(0)
+                                .Action(1, Hacked().size())
+                                .Raw(Hacked())
+                                .Finish(Image(), Hacked());
+        QTest::newRow("truncated BPS") << "hack.bps" << Bytes(whole.begin(), whole.begin() + 40000)
+                                       << nothing << "      This patch is cut short" << 0;
+        QTest::newRow("image cannot be written")
+            << "hack.ups" << tarvik::test::MakeUps(Image(), Hacked()) << Make([](const fs::path&) {
+                   tarvik::core::test_seam::FailWritesAfter(0);
+                   tarvik::core::test_seam::FailReplace(true);
+               })
+            << "      The image cannot be written (is it read only, or open in another "
+               "program?); it is as it was"
+            << 161;
+        QTest::newRow("no longer a BPS patch")
+            << "hack.bps" << Bps(Image(), Hacked()) << Make([](const fs::path& d) {
+                   WriteFile(d / "hack.bps", tarvik::test::MakeUps(Image(), Hacked()));
+               })
+            << "      This file is not a BPS patch" << 0;
+        QTest::newRow("patch vanished")
+            << "hack.bps" << Bps(Image(), Hacked())
+            << Make([](const fs::path& d) { fs::remove(d / "hack.bps"); })
+            << "      The patch file cannot be read" << 0;
+    }
+    void checkedPatchFailuresKeepTheImage() {
+        QFETCH(QString, name);
+        QFETCH(Bytes, patch);
+        QFETCH(Make, spoil);
+        QFETCH(QString, cause);
+        QFETCH(int, barWidth);
+        TempDir dir;
+        WriteFile(dir / "game.gb", Image());
+        WriteFile(dir / name.toStdString(), patch);
+        tarvik::test::AgeFile(dir / "game.gb");
+        ToolBed t(dir.path());
+        t.select("game.gb");
+        IPSSelect& w = Open(t);
+        Choose(w, name);
+        spoil(dir.path());
+        t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
+        ClickAt(w.Command1);
+        tarvik::core::test_seam::Reset();
+
+        QCOMPARE(t.messages.seen.size(), std::size_t{1});
+        QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);
+        QCOMPARE(t.messages.seen[0].lines, QStringList({"Unable to Patch ROM", cause}));
+        QCOMPARE(t.messages.seen[0].command1Face, QString());  // OK only
+        QCOMPARE(t.messages.unexpected, 0);
+        QCOMPARE(ReadFile(dir / "game.gb"), Image());
+        QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            QVERIFY2(entry.path().filename() == "game.gb" ||
+                         entry.path().filename() == name.toStdString(),
+                     entry.path().c_str());  // no temporary file left behind
+        }
+        QCOMPARE(t.boxes.questions.size(), std::size_t{0});
+        QCOMPARE(t.panelRefreshes, 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Shape1->width(), barWidth);
+        QCOMPARE(t.session.ActiveTool(), Tool::Ips);
+        QVERIFY(t.enabledCommands().isEmpty());
+
+        ClickAt(w.Command2);
+        QVERIFY(w.isHidden());
+        QCOMPARE(t.session.ActiveTool(), Tool::None);
+        QCOMPARE(t.enabledCommands(), kAllCommands);
     }
 
     // IPS_Patch without a patch name touches nothing and offers no Retry.
