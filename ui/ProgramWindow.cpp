@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QRect>
 
 #include "ui/Texts.h"
 #include "ui/dialogs/PictureButton.h"
@@ -26,6 +27,18 @@ void ProgramWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     FramelessWindow::keyPressEvent(event);
+}
+
+void ProgramWindow::showEvent(QShowEvent* event) {
+    FramelessWindow::showEvent(event);
+    if (overMainFirst_) {
+        overMainFirst_ = false;
+        if (const QWidget* main = mainWindow(); main != nullptr && main->isVisible()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(main->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
 }
 
 void ProgramWindow::showInFront() {

@@ -69,12 +69,18 @@ class ProgramWindow : public FramelessWindow {
     // is shown and enabled.
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
 
+    // The first time it shows, the window stands over the middle of the main
+    // window (when that is on the screen) rather than the screen's.
+    void placeOverMainFirst() { overMainFirst_ = true; }
+
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     Session& session_;
     Commands& commands_;
     QAbstractButton* escapeButton_ = nullptr;
+    bool overMainFirst_ = false;
 };
 
 }  // namespace tarvik::ui

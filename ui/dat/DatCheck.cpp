@@ -113,6 +113,7 @@ DatCheck::DatCheck(Session& session, Commands& commands)
     setDragPlaces({Label1, Label2, Label3});
     joinEnableAll(commands.windows(), List1);
     setEscapeButton(Command4);
+    placeOverMainFirst();
     setAcceptDrops(true);
     connect(&commands, &Commands::mainFreeChanged, this, &DatCheck::updateButtons);
     updateButtons();
@@ -209,19 +210,6 @@ void DatCheck::start() {
         return;
     }
     checkAgainst(dats);
-}
-
-void DatCheck::showEvent(QShowEvent* event) {
-    ProgramWindow::showEvent(event);
-    // The first time, over the middle of the main window rather than the screen's.
-    if (!placed_) {
-        placed_ = true;
-        if (const QWidget* main = mainWindow(); main != nullptr && main->isVisible()) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(main->frameGeometry().center());
-            move(frame.topLeft());
-        }
-    }
 }
 
 void DatCheck::Command1_Click() {

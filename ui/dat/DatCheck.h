@@ -78,7 +78,6 @@ class DatCheck : public ProgramWindow {
   protected:
     // A close from the desktop closes as Close does.
     void cancelAction() override;
-    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -102,7 +101,6 @@ class DatCheck : public ProgramWindow {
     std::vector<std::filesystem::path> datFiles_;  // the files the DATs came from
     std::filesystem::path folder_;
     bool checking_ = false;
-    bool placed_ = false;
 };
 
 }  // namespace tarvik::ui

@@ -28,6 +28,7 @@ CheckS::CheckS(Session& session, Commands& commands)
     connect(Command1, &QAbstractButton::clicked, this, &CheckS::Command1_Click);
     connect(Command2, &QAbstractButton::clicked, this, &CheckS::Command2_Click);
     setEscapeButton(Command2);
+    placeOverMainFirst();
     // Drawn now, so that the first showing does not wait for the marble.
     (void)art::CheckSBackground(texts::checks::kTitle, texts::checks::kExplanation);
 }
@@ -36,19 +37,6 @@ void CheckS::start() {
     commands().TarvikOn(false);
     showInFront();
     Command1->setFocus(Qt::OtherFocusReason);
-}
-
-void CheckS::showEvent(QShowEvent* event) {
-    ProgramWindow::showEvent(event);
-    // The first time, over the middle of the main window rather than the screen's.
-    if (!placed_) {
-        placed_ = true;
-        if (const QWidget* main = mainWindow(); main != nullptr && main->isVisible()) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(main->frameGeometry().center());
-            move(frame.topLeft());
-        }
-    }
 }
 
 void CheckS::Command1_Click() {

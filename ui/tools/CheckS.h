@@ -33,13 +33,10 @@ class CheckS : public ProgramWindow {
   protected:
     // A close from the desktop answers No.
     void cancelAction() override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     void Command1_Click();
     void Command2_Click();
-
-    bool placed_ = false;
 };
 
 }  // namespace tarvik::ui
