@@ -497,7 +497,7 @@ void StagedFile::SyncFolder() const {
     }
 }
 
-Status StagedFile::CommitReplacing() {
+Status StagedFile::ReadyToName() {
     if (fd_ < 0 || ::fsync(fd_) != 0) {
         return Fail(Error::WriteFailed);
     }
@@ -508,6 +508,13 @@ Status StagedFile::CommitReplacing() {
     if (g_failReplace) {
         errno = EIO;
         return Fail(Error::ReplaceFailed);
+    }
+    return Error::None;
+}
+
+Status StagedFile::CommitReplacing() {
+    if (Status ready = ReadyToName(); ready != Error::None) {
+        return ready;
     }
     if (unnamed_) {
         // No call links a file over another: it gets a hidden name of its
@@ -528,16 +535,8 @@ Status StagedFile::CommitReplacing() {
 }
 
 Status StagedFile::CommitNew() {
-    if (fd_ < 0 || ::fsync(fd_) != 0) {
-        return Fail(Error::WriteFailed);
-    }
-    if (!unnamed_ && ::close(std::exchange(fd_, -1)) != 0) {
-        return Fail(Error::WriteFailed);
-    }
-    SeamBeforeNaming();
-    if (g_failReplace) {
-        errno = EIO;
-        return Fail(Error::ReplaceFailed);
+    if (Status ready = ReadyToName(); ready != Error::None) {
+        return ready;
     }
     if (unnamed_) {
         // A link never replaces: a name that is taken, even by a dangling

@@ -151,6 +151,9 @@ class StagedFile {
 
   private:
     Status Fail(Status status);
+    // What both commits do before the naming: the content flushed (and a
+    // named temporary file closed).
+    Status ReadyToName();
     bool LinkTo(const std::filesystem::path& name) const;
     bool LinkToTemporaryName();
     void SyncFolder() const;
