@@ -38,6 +38,21 @@ struct Entry {
     bool listed;
 };
 
+// The names of `entries` marked listed, in the order the folder enumerates them.
+std::vector<std::string> ListedInEnumerationOrder(const fs::path& dir,
+                                                  const std::vector<Entry>& entries) {
+    std::vector<std::string> listed;
+    for (const auto& item : fs::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return name == e.name; });
+        if (entry != entries.end() && entry->listed) {
+            listed.push_back(name);
+        }
+    }
+    return listed;
+}
+
 std::function<void(const fs::path&)> Write(const Bytes& bytes) {
     return [bytes](const fs::path& p) { WriteFile(p, bytes); };
 }
@@ -89,16 +104,7 @@ TEST(ScanPatches, ListsOnlyWhatLooksLikeACompletePatch) {
     ASSERT_EQ(result.status, PatchScanStatus::Ok);
 
     // The listed names come in the enumeration's own order, not sorted.
-    std::vector<std::string> expected;
-    for (const auto& item : fs::directory_iterator(dir.path())) {
-        const std::string name = item.path().filename().string();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const Entry& e) { return name == e.name; });
-        if (entry != entries.end() && entry->listed) {
-            expected.push_back(name);
-        }
-    }
-    EXPECT_EQ(result.names, expected);
+    EXPECT_EQ(result.names, ListedInEnumerationOrder(dir.path(), entries));
     EXPECT_EQ(result.names.size(), 4u);
 
     // Every entry but the hidden one, and "." and "..".
@@ -143,16 +149,7 @@ TEST(ScanPatches, ListsBpsAndUpsPatchesAmongTheIpsOnesInEnumerationOrder) {
     }
     const PatchScanResult result = ScanPatches(dir.path());
     ASSERT_EQ(result.status, PatchScanStatus::Ok);
-    std::vector<std::string> expected;
-    for (const auto& item : fs::directory_iterator(dir.path())) {
-        const std::string name = item.path().filename().string();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const Entry& e) { return name == e.name; });
-        if (entry != entries.end() && entry->listed) {
-            expected.push_back(name);
-        }
-    }
-    EXPECT_EQ(result.names, expected);
+    EXPECT_EQ(result.names, ListedInEnumerationOrder(dir.path(), entries));
     EXPECT_EQ(result.names.size(), 6u);
 
     // One file given by its path is judged by the same rules.

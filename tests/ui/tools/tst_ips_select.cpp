@@ -205,6 +205,54 @@ QString Crc(const Bytes& bytes) {
 
 }  // namespace
 
+// A patch named `name` that fails (after `spoil`, before Patch ROM): `lines`
+// in the Error window, the image exactly as it was (when it is still there),
+// no file left behind, the selector still open and the main window held
+// until Cancel.
+void FailureKeepsTheImage(const std::string& name, const Bytes& patch, const Make& spoil,
+                          const QStringList& lines, int barWidth) {
+    TempDir dir;
+    WriteFile(dir / "game.gb", Image());
+    WriteFile(dir / name, patch);
+    tarvik::test::AgeFile(dir / "game.gb");
+    ToolBed t(dir.path());
+    t.select("game.gb");
+    IPSSelect& w = Open(t);
+    Choose(w, QString::fromStdString(name));
+    spoil(dir.path());
+    t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
+    ClickAt(w.Command1);
+    tarvik::core::test_seam::Reset();
+
+    QCOMPARE(t.messages.seen.size(), std::size_t{1});
+    QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);
+    QCOMPARE(t.messages.seen[0].lines, lines);
+    QCOMPARE(t.messages.seen[0].command1Face, QString());  // OK only
+    QCOMPARE(t.messages.unexpected, 0);
+    const bool imageThere = fs::exists(dir / "game.gb");
+    if (imageThere) {
+        QCOMPARE(ReadFile(dir / "game.gb"), Image());
+        QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        QVERIFY2(entry.path().filename() == "game.gb" || entry.path().filename() == name,
+                 entry.path().c_str());  // no temporary file left behind
+    }
+    QCOMPARE(t.boxes.questions.size(), std::size_t{0});
+    QCOMPARE(t.panelRefreshes, 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.Shape1->width(), barWidth);
+    QCOMPARE(t.session.ActiveTool(), Tool::Ips);
+    QVERIFY(t.enabledCommands().isEmpty());
+
+    ClickAt(w.Command2);
+    QVERIFY(w.isHidden());
+    QCOMPARE(t.session.ActiveTool(), Tool::None);
+    if (imageThere) {
+        QCOMPARE(t.enabledCommands(), kAllCommands);
+    }
+}
+
 class IPSSelectTest : public QObject {
     Q_OBJECT
 
@@ -664,45 +712,7 @@ class IPSSelectTest : public QObject {
         QFETCH(Bytes, patch);
         QFETCH(Make, spoil);
         QFETCH(int, barWidth);
-        TempDir dir;
-        WriteFile(dir / "game.gb", Image());
-        WriteFile(dir / "fix.ips", patch);
-        tarvik::test::AgeFile(dir / "game.gb");
-        ToolBed t(dir.path());
-        t.select("game.gb");
-        IPSSelect& w = Open(t);
-        Choose(w, "fix.ips");
-        spoil(dir.path());
-        t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        ClickAt(w.Command1);
-        tarvik::core::test_seam::Reset();
-
-        QCOMPARE(t.messages.seen.size(), std::size_t{1});
-        QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);
-        QCOMPARE(t.messages.seen[0].lines, kUnable);
-        QCOMPARE(t.messages.seen[0].command1Face, QString());  // OK only
-        QCOMPARE(t.messages.unexpected, 0);
-        if (fs::exists(dir / "game.gb")) {
-            QCOMPARE(ReadFile(dir / "game.gb"), Image());
-            QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        }
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            QVERIFY2(entry.path().filename() == "game.gb" || entry.path().filename() == "fix.ips",
-                     entry.path().c_str());  // no temporary file left behind
-        }
-        QCOMPARE(t.boxes.questions.size(), std::size_t{0});
-        QCOMPARE(t.panelRefreshes, 1);
-        QVERIFY(w.isVisible());
-        QCOMPARE(w.Shape1->width(), barWidth);
-        QCOMPARE(t.session.ActiveTool(), Tool::Ips);
-        QVERIFY(t.enabledCommands().isEmpty());
-
-        ClickAt(w.Command2);
-        QVERIFY(w.isHidden());
-        QCOMPARE(t.session.ActiveTool(), Tool::None);
-        if (fs::exists(dir / "game.gb")) {
-            QCOMPARE(t.enabledCommands(), kAllCommands);
-        }
+        FailureKeepsTheImage("fix.ips", patch, spoil, kUnable, barWidth);
     }
 
     // BPS and UPS patches are listed among the IPS ones, in the directory's
@@ -879,42 +889,8 @@ class IPSSelectTest : public QObject {
         QFETCH(Make, spoil);
         QFETCH(QString, cause);
         QFETCH(int, barWidth);
-        TempDir dir;
-        WriteFile(dir / "game.gb", Image());
-        WriteFile(dir / name.toStdString(), patch);
-        tarvik::test::AgeFile(dir / "game.gb");
-        ToolBed t(dir.path());
-        t.select("game.gb");
-        IPSSelect& w = Open(t);
-        Choose(w, name);
-        spoil(dir.path());
-        t.messages.queue(MessageWindow::Kind::Error, MessageWindow::kOk);
-        ClickAt(w.Command1);
-        tarvik::core::test_seam::Reset();
-
-        QCOMPARE(t.messages.seen.size(), std::size_t{1});
-        QCOMPARE(t.messages.seen[0].kind, MessageWindow::Kind::Error);
-        QCOMPARE(t.messages.seen[0].lines, QStringList({"Unable to Patch ROM", cause}));
-        QCOMPARE(t.messages.seen[0].command1Face, QString());  // OK only
-        QCOMPARE(t.messages.unexpected, 0);
-        QCOMPARE(ReadFile(dir / "game.gb"), Image());
-        QVERIFY(!tarvik::test::WasWritten(dir / "game.gb"));
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            QVERIFY2(entry.path().filename() == "game.gb" ||
-                         entry.path().filename() == name.toStdString(),
-                     entry.path().c_str());  // no temporary file left behind
-        }
-        QCOMPARE(t.boxes.questions.size(), std::size_t{0});
-        QCOMPARE(t.panelRefreshes, 1);
-        QVERIFY(w.isVisible());
-        QCOMPARE(w.Shape1->width(), barWidth);
-        QCOMPARE(t.session.ActiveTool(), Tool::Ips);
-        QVERIFY(t.enabledCommands().isEmpty());
-
-        ClickAt(w.Command2);
-        QVERIFY(w.isHidden());
-        QCOMPARE(t.session.ActiveTool(), Tool::None);
-        QCOMPARE(t.enabledCommands(), kAllCommands);
+        FailureKeepsTheImage(name.toStdString(), patch, spoil, {"Unable to Patch ROM", cause},
+                             barWidth);
     }
 
     // IPS_Patch without a patch name touches nothing and offers no Retry.
