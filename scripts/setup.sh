@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config git
+    cmake ninja-build g++ clang clang-format libclang-rt-14-dev lld pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev libxkbcommon-dev
     libcli11-dev nlohmann-json3-dev
     libexpat1 libexpat1-dev libzip4 libzip-dev libdeflate0 libdeflate-dev libdivsufsort-dev libssl3 libssl-dev
