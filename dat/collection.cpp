@@ -158,24 +158,32 @@ CollectionCheck CheckCollection(DatSet& set, const std::vector<fs::path>& paths,
         check.problems.push_back(std::move(message));
         check.filesBefore.push_back(check.files.size());
     };
-    HashPaths(files, kMatchDigests, [&](PathDigests&& result) {
-        if (options.progress) {
-            options.progress(done++, files.size());
-        }
-        if (result.problem) {
-            fail(DatMessage{DatMessage::Kind::Error, result.path.string(), *result.problem});
-            return;
-        }
-        for (auto& item : result.items) {
-            if (!item.digests) {
-                fail(DatMessage{DatMessage::Kind::Error, item.display, item.digests.error()});
-                continue;
+    HashPaths(
+        files, kMatchDigests,
+        [&](PathDigests&& result) {
+            if (options.progress) {
+                options.progress(done, files.size());
             }
-            CheckedFile file{item.display, item.name, item.inArchive ? fs::path() : result.path,
-                             set.Match(*item.digests, item.name)};
-            check.files.push_back(std::move(file));
-        }
-    });
+            ++done;
+            if (result.problem) {
+                fail(DatMessage{DatMessage::Kind::Error, result.path.string(), *result.problem});
+                return;
+            }
+            for (auto& item : result.items) {
+                if (!item.digests) {
+                    fail(DatMessage{DatMessage::Kind::Error, item.display, item.digests.error()});
+                    continue;
+                }
+                CheckedFile file{item.display, item.name, item.inArchive ? fs::path() : result.path,
+                                 set.Match(*item.digests, item.name)};
+                check.files.push_back(std::move(file));
+            }
+        },
+        options.stop);
+    if (done < files.size() && options.stop && options.stop()) {
+        check.stopped = true;
+        return check;
+    }
     check.missing = set.Missing();
     return check;
 }

@@ -43,6 +43,10 @@ struct CollectionCheck {
     // that shows files and problems in one list puts problems[i] just before
     // files[filesBefore[i]].
     std::vector<std::size_t> filesBefore;
+    // The check was stopped before every file was done: `files` and
+    // `problems` hold what was done, and `missing` is empty (it would name
+    // games whose files were not looked at).
+    bool stopped = false;
 };
 
 struct CheckOptions {
@@ -50,6 +54,8 @@ struct CheckOptions {
     std::vector<std::filesystem::path> skip;  // never files of the collection (the DATs)
     // Called on the calling thread as files are done: (done, total).
     std::function<void(std::size_t, std::size_t)> progress;
+    // Asked after each file: true stops the check there.
+    std::function<bool()> stop;
 };
 
 // Hashes every file the paths stand for (on every core) and matches each

@@ -157,13 +157,17 @@ PathDigests HashPath(const fs::path& path, unsigned kinds, bool split) {
 }
 
 void HashPaths(const std::vector<fs::path>& paths, unsigned kinds,
-               const std::function<void(PathDigests&&)>& onResult) {
+               const std::function<void(PathDigests&&)>& onResult,
+               const std::function<bool()>& stop) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto workers = static_cast<unsigned>(std::min<std::size_t>(cores, paths.size()));
     if (workers <= 1) {
         // One file at a time: its digests may share the cores instead.
         for (const auto& path : paths) {
             onResult(HashPath(path, kinds, cores > 1));
+            if (stop && stop()) {
+                return;
+            }
         }
         return;
     }
@@ -217,6 +221,9 @@ void HashPaths(const std::vector<fs::path>& paths, unsigned kinds,
         results[i].reset();
         lock.unlock();
         onResult(std::move(digests));
+        if (stop && stop()) {
+            return;  // the workers finish the files they hold and take no more
+        }
     }
 }
 

@@ -43,8 +43,11 @@ struct PathDigests {
 PathDigests HashPath(const std::filesystem::path& path, unsigned kinds, bool split);
 
 // Hashes the paths on every core; `onResult` runs on the calling thread for
-// each path in the given order.
+// each path in the given order. When `stop` (asked after each result) says
+// so, no further result is given: the files being hashed then are finished
+// and dropped.
 void HashPaths(const std::vector<std::filesystem::path>& paths, unsigned kinds,
-               const std::function<void(PathDigests&&)>& onResult);
+               const std::function<void(PathDigests&&)>& onResult,
+               const std::function<bool()>& stop = nullptr);
 
 }  // namespace tarvik::dat

@@ -347,6 +347,8 @@ inline const QString kSaveFilter = QStringLiteral("DAT files (*.dat *.xml)");
 inline const QString kSaveFolderCaption = QStringLiteral("Folder for the Missing Lists");
 // The status window's title line while the folder is checked.
 inline const QString kChecking = QStringLiteral("Checking Collection");
+// The summary line of a check stopped through the status window.
+inline const QString kStopped = QStringLiteral("Check stopped: list incomplete");
 // A row of the file list: the name, two spaces, the status word and, where
 // the DAT names a game, two spaces and the DAT's rom name; or the name, two
 // spaces and why the file could not be read.

@@ -290,6 +290,8 @@ void DatCheck::runCheck() {
             sincePaint.start();
         }
     };
+    // The status window's close question stops the check where it is.
+    options.stop = [&status] { return status.abortRequested(); };
     if (folder_.empty()) {
         check_ = std::make_unique<dat::CollectionCheck>();
     } else {
@@ -367,7 +369,9 @@ void DatCheck::showResult() {
         List2->addItem(
             FromUtf8(set.dats()[ref.dat].games[ref.game].name + dat::FromDatText(set, ref.dat)));
     }
-    Label3->setText(FromUtf8(dat::CheckSummary(set, check)));
+    // A stopped check has no summary: its counts and the missing games would
+    // speak of files it did not look at.
+    Label3->setText(check.stopped ? text::kStopped : FromUtf8(dat::CheckSummary(set, check)));
     updateButtons();
 }
 
@@ -375,7 +379,7 @@ void DatCheck::updateButtons() {
     const bool checked = set_ != nullptr && check_ != nullptr;
     Command2->setEnabled(checked && commands().mainFree() &&
                          !dat::PlanRenames(*set_, *check_).renames.empty());
-    Command3->setEnabled(checked);
+    Command3->setEnabled(checked && !check_->stopped);
 }
 
 // --- Renaming, saving, showing a file ---------------------------------------------

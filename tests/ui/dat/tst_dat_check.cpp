@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
@@ -526,6 +527,48 @@ class DatCheckTest : public QObject {
         QCOMPARE(w.Label3->text(), QStringLiteral("4 files: 1 matched, 1 misnamed, 1 headered, "
                                                   "0 baddump, 1 unknown; 3 of 5 games present, "
                                                   "2 missing"));
+    }
+
+    // Yes to the status window's close question stops the check: the rows
+    // of the files done so far, no summary and no missing games (they would
+    // speak of files not looked at), nothing to save.
+    void theStatusWindowStopsTheCheck() {
+        TempDir dir;
+        const fs::path roms = dir / "roms";
+        fs::create_directories(roms);
+        for (int i = 0; i < 200; ++i) {
+            WriteText(roms / ("file" + std::to_string(1000 + i) + ".bin"),
+                      std::string(256, static_cast<char>(i)));
+        }
+        WriteText(dir / "test.dat", DatText("xml", "Big", "1", {{"Alpha (World)", Image(1), ""}}));
+        Settings().setDatCheckDats({dir / "test.dat"});
+        Bed bed(roms);
+        tarvik::ui::LogDir& status = bed.commands.logDir();
+        bed.boxes.answers = {QMessageBox::Yes};  // "Abort Logging of Directory?"
+        const SeamOff off;
+        tarvik::dat::test_seam::OnFilesListed([&](const std::vector<fs::path>&) {
+            // Handled when the check first lets events through.
+            QTimer::singleShot(0, &status, [&status] { status.close(); });
+        });
+        bed.openFromMenu();
+        DatCheck& w = bed.window();
+        QCOMPARE(bed.boxes.questions.size(), std::size_t{1});
+        QCOMPARE(bed.boxes.questions[0].text, QStringLiteral("Abort Logging of Directory?"));
+        QVERIFY(!w.checking());
+        QVERIFY(status.isHidden());
+        QVERIFY(w.List1->count() >= 1);
+        QVERIFY(w.List1->count() < 200);
+        QCOMPARE(w.Label3->text(), QStringLiteral("Check stopped: list incomplete"));
+        QCOMPARE(w.List2->count(), 0);
+        QVERIFY(!w.Command3->isEnabled());
+
+        // The next check runs to its end.
+        tarvik::dat::test_seam::OnFilesListed(nullptr);
+        w.checkAgainst({dir / "test.dat"});
+        QCOMPARE(w.List1->count(), 200);
+        QVERIFY(w.Label3->text().startsWith(QStringLiteral("200 files: ")));
+        QCOMPARE(w.List2->count(), 1);
+        QVERIFY(w.Command3->isEnabled());
     }
 
     // While a check runs, another request (the menu, a click, a drop, a
