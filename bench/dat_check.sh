@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `dat check` of 1,000 images of 1 MiB against a DAT of 10,000 games beside
-# `rhash --crc32 --sha1` over the same files (page cache warm); against a
-# folder of 200 DATs of 2,000 games each (a daily pack unpacked) beside the
-# one matching DAT alone; and loading a DAT of a million games in each format
-# (time and peak memory).
+# `rhash --crc32 --sha1` over the same files, and the same check from the DAT
+# check window (bench/dat_window_check.cpp: request to rows painted and to
+# the window usable again; left out of a build without the windows), page
+# cache warm; against a folder of 200 DATs of 2,000 games each (a daily pack
+# unpacked) beside the one matching DAT alone; and loading a DAT of a million
+# games in each format (time and peak memory).
 # Usage: bench/dat_check.sh [BUILD_DIR]   (a release build: cmake --preset release)
 set -euo pipefail
 build=${1:-build/release}
@@ -19,6 +21,10 @@ cat "$work"/roms/* >/dev/null  # into the page cache
 hyperfine --warmup 2 --runs 10 \
     -n "tarvik-cli dat check" "$cli -q dat check --dat $work/gb.dat $work/roms" \
     -n "rhash --crc32 --sha1" "rhash --crc32 --sha1 -r $work/roms >/dev/null"
+if [ -x "$build/bench/dat_window_check" ]; then
+    echo "the DAT check window, the same check:"
+    "$build/bench/dat_window_check" "$work/gb.dat" "$work/roms" 10 2>/dev/null
+fi
 
 "$fixture" folder "$work/pack" 1000 200 2000
 cat "$work"/pack/roms/* "$work"/pack/dats/* >/dev/null

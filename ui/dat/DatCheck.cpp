@@ -300,8 +300,9 @@ void DatCheck::runCheck() {
     }
     std::int64_t total = static_cast<std::int64_t>(check_->files.size());
     status.DoBar(total, total);
-    status.finish();
+    // The rows come up behind the full bar while the status window holds it.
     showResult();
+    status.finish();
     if (isVisible()) {
         activateWindow();
         raise();
