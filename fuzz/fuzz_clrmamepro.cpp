@@ -19,6 +19,7 @@ namespace {
 using tarvik::dat::Datafile;
 using tarvik::fuzz::Check;
 using tarvik::fuzz::CheckRules;
+using tarvik::fuzz::SameGames;
 
 // Text that XML holds as it is: UTF-8 without the control characters it
 // refuses (other text is written with U+FFFD in its place).
@@ -50,30 +51,6 @@ bool XmlHoldsAsIs(std::string_view text) {
             return false;
         }
         i += length;
-    }
-    return true;
-}
-
-bool SameGames(const Datafile& a, const Datafile& b) {
-    if (a.games.size() != b.games.size() || a.roms.size() != b.roms.size()) {
-        return false;
-    }
-    auto same = [](const std::string& x, const std::string& y) {
-        return x == y || !XmlHoldsAsIs(x);
-    };
-    for (std::size_t g = 0; g < a.games.size(); ++g) {
-        if (!same(a.games[g].name, b.games[g].name) || a.games[g].romCount != b.games[g].romCount) {
-            return false;
-        }
-    }
-    for (std::size_t r = 0; r < a.roms.size(); ++r) {
-        const auto& x = a.roms[r];
-        const auto& y = b.roms[r];
-        if (!same(x.name, y.name) || x.size != y.size || x.hasCrc32 != y.hasCrc32 ||
-            x.crc32 != y.crc32 || x.hasSha1 != y.hasSha1 || x.sha1 != y.sha1 ||
-            x.status != y.status) {
-            return false;
-        }
     }
     return true;
 }
@@ -112,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto written = tarvik::dat::WriteGamesAsXml(*dat, all);
     Check(written.ok());
     auto back = tarvik::dat::ParseDatText(*written, "written.dat");
-    Check(back.ok() && SameGames(*dat, *back));
+    Check(back.ok() && SameGames(*dat, *back, [](const std::string& x, const std::string& y) {
+              return x == y || !XmlHoldsAsIs(x);
+          }));
     return 0;
 }

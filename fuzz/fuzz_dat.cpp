@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,27 +20,7 @@ namespace {
 using tarvik::dat::Datafile;
 using tarvik::fuzz::Check;
 using tarvik::fuzz::CheckRules;
-
-bool SameGames(const Datafile& a, const Datafile& b) {
-    if (a.games.size() != b.games.size() || a.roms.size() != b.roms.size()) {
-        return false;
-    }
-    for (std::size_t g = 0; g < a.games.size(); ++g) {
-        if (a.games[g].name != b.games[g].name || a.games[g].romCount != b.games[g].romCount) {
-            return false;
-        }
-    }
-    for (std::size_t r = 0; r < a.roms.size(); ++r) {
-        const auto& x = a.roms[r];
-        const auto& y = b.roms[r];
-        if (x.name != y.name || x.size != y.size || x.hasCrc32 != y.hasCrc32 ||
-            x.crc32 != y.crc32 || x.hasSha1 != y.hasSha1 || x.sha1 != y.sha1 ||
-            x.status != y.status) {
-            return false;
-        }
-    }
-    return true;
-}
+using tarvik::fuzz::SameGames;
 
 }  // namespace
 
@@ -68,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto written = tarvik::dat::WriteDatSubset({all});
     Check(written.ok());
     auto back = tarvik::dat::ParseDatText(*written, "written.dat");
-    Check(back.ok() && SameGames(*dat, *back));
+    Check(back.ok() && SameGames(*dat, *back, std::equal_to<>{}));
     return 0;
 }
