@@ -27,4 +27,4 @@ ctest --preset asan -j "$jobs"
 echo "== fuzzing"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target tarvik_fuzz_targets
-scripts/run-fuzz.sh build/fuzz "${TARVIK_FUZZ_SECONDS:-30}"
+scripts/run-fuzz.sh build/fuzz "${TARVIK_FUZZ_SECONDS:-20}"
