@@ -6,6 +6,9 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -132,6 +135,9 @@ int Channel(float v) {
 
 QImage MarbleImage(QSize size, quint32 seed) {
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;  // empty, or no memory for it
+    }
     // The palette stays close to the windows' back colour RGB(0, 0, 48).
     constexpr Rgb kDeep{0, 0, 22};
     constexpr Rgb kBase{2, 4, 50};
@@ -141,40 +147,63 @@ QImage MarbleImage(QSize size, quint32 seed) {
     const float angle = 0.55f + 0.3f * Hash(3, 5, seed);
     const float dirX = std::cos(angle);
     const float dirY = std::sin(angle);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const float px = static_cast<float>(x);
-            const float py = static_cast<float>(y);
-            // Clouds: broad, soft light and dark patches.
-            const float cloud = Fractal(px / 140.0f, py / 140.0f, seed, 4);
-            // Main veins: a sine band bent by smooth noise (long flowing
-            // curves) and a little turbulence (the ragged edges of real stone);
-            // where the band crosses zero lies a vein, bright in its core.
-            const float warp = Fractal(px / 170.0f + 3.0f, py / 170.0f, seed + 1u, 5) - 0.5f;
-            const float rag = Turbulence(px / 70.0f, py / 70.0f, seed + 4u, 4);
-            const float band =
-                std::sin((px * dirX + py * dirY) / 58.0f + warp * 9.0f + rag * 0.55f);
-            const float edge = 1.0f - std::fabs(band);
-            const float vein = std::pow(edge, 7.0f);
-            const float halo = std::pow(edge, 2.5f);
-            // A second, fainter set across the first.
-            const float warp2 = Fractal(px / 120.0f, py / 120.0f + 7.0f, seed + 2u, 5) - 0.5f;
-            const float band2 =
-                std::sin((px * -dirY + py * dirX) / 41.0f + warp2 * 8.0f + rag * 0.45f);
-            const float crack = std::pow(1.0f - std::fabs(band2), 16.0f);
-            const float grain = Hash(x, y, seed + 3u) - 0.5f;  // fine grain of the stone
+    // Rows [from, to); every pixel stands alone, so bands of rows are drawn
+    // side by side on the processors.
+    uchar* const bits = image.bits();  // detached once, here, not by each band
+    const qsizetype stride = image.bytesPerLine();
+    auto drawRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = 0; x < size.width(); ++x) {
+                const float px = static_cast<float>(x);
+                const float py = static_cast<float>(y);
+                // Clouds: broad, soft light and dark patches.
+                const float cloud = Fractal(px / 140.0f, py / 140.0f, seed, 4);
+                // Main veins: a sine band bent by smooth noise (long flowing
+                // curves) and a little turbulence (the ragged edges of real stone);
+                // where the band crosses zero lies a vein, bright in its core.
+                const float warp = Fractal(px / 170.0f + 3.0f, py / 170.0f, seed + 1u, 5) - 0.5f;
+                const float rag = Turbulence(px / 70.0f, py / 70.0f, seed + 4u, 4);
+                const float band =
+                    std::sin((px * dirX + py * dirY) / 58.0f + warp * 9.0f + rag * 0.55f);
+                const float edge = 1.0f - std::fabs(band);
+                const float vein = std::pow(edge, 7.0f);
+                const float halo = std::pow(edge, 2.5f);
+                // A second, fainter set across the first.
+                const float warp2 = Fractal(px / 120.0f, py / 120.0f + 7.0f, seed + 2u, 5) - 0.5f;
+                const float band2 =
+                    std::sin((px * -dirY + py * dirX) / 41.0f + warp2 * 8.0f + rag * 0.45f);
+                const float crack = std::pow(1.0f - std::fabs(band2), 16.0f);
+                const float grain = Hash(x, y, seed + 3u) - 0.5f;  // fine grain of the stone
 
-            Rgb c = Mix(kDeep, kBase, cloud * 1.5f);
-            c = Mix(c, kCloud, (cloud - 0.45f) * 2.0f + halo * 0.5f);
-            c = Mix(c, kVein, vein * (0.55f + cloud * 0.5f));
-            c = Mix(c, kSpark, std::pow(vein, 5.0f) * 0.45f);
-            c = Mix(c, kVein, crack * 0.35f);
-            c.r += grain * 3.0f;
-            c.g += grain * 4.0f;
-            c.b += grain * 8.0f;
-            line[x] = qRgb(Channel(c.r), Channel(c.g), Channel(c.b));
+                Rgb c = Mix(kDeep, kBase, cloud * 1.5f);
+                c = Mix(c, kCloud, (cloud - 0.45f) * 2.0f + halo * 0.5f);
+                c = Mix(c, kVein, vein * (0.55f + cloud * 0.5f));
+                c = Mix(c, kSpark, std::pow(vein, 5.0f) * 0.45f);
+                c = Mix(c, kVein, crack * 0.35f);
+                c.r += grain * 3.0f;
+                c.g += grain * 4.0f;
+                c.b += grain * 8.0f;
+                line[x] = qRgb(Channel(c.r), Channel(c.g), Channel(c.b));
+            }
         }
+    };
+    const int height = size.height();
+    const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                 std::max(1, height / 32));
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        const int from = height * band / bands;
+        const int to = height * (band + 1) / bands;
+        try {
+            helpers.emplace_back(drawRows, from, to);
+        } catch (const std::system_error&) {
+            drawRows(from, to);  // no thread to be had: this one draws it
+        }
+    }
+    drawRows(0, height / bands);
+    for (std::thread& helper : helpers) {
+        helper.join();
     }
     return image;
 }
