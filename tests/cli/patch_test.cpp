@@ -109,6 +109,15 @@ std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << c.name;
 }
 
+// `patch info --json` of MakeUps(kGame, kRenamed), after its path lines.
+const std::string kRenamedUpsInfo =
+    "  \"format\": \"UPS\",\n  \"patchSize\": " + std::to_string(MakeUps(kGame, kRenamed).size()) +
+    ",\n  \"sourceSize\": 32768,\n  \"targetSize\": 32768,\n  \"sourceCrc32\": \"" + Crc(kGame) +
+    "\",\n  \"targetCrc32\": \"" + Crc(kRenamed) + "\",\n  \"patchCrc32\": \"" +
+    Hex32(core::ParseUps(MakeUps(kGame, kRenamed))->patchCrc) +
+    "\",\n  \"patchCrc32Ok\": true,\n  \"metadataSize\": null,\n  \"records\": 2,\n"
+    "  \"firstOffset\": 308,\n  \"lastOffset\": 310\n}\n";
+
 const std::string kWrongSource =
     "source CRC32 mismatch: the patch expects " + Crc(kGame) + ", the file has " + Crc(kOther);
 
@@ -482,27 +491,13 @@ const std::vector<Case>& Cases() {
         {"info_ups_json",
          {{"p.ups", MakeUps(kGame, kRenamed)}},
          {"patch", "info", "--json", "p.ups"},
-         "{\n  \"path\": \"p.ups\",\n  \"format\": \"UPS\",\n  \"patchSize\": " +
-             std::to_string(MakeUps(kGame, kRenamed).size()) +
-             ",\n  \"sourceSize\": 32768,\n  \"targetSize\": 32768,\n  \"sourceCrc32\": \"" +
-             Crc(kGame) + "\",\n  \"targetCrc32\": \"" + Crc(kRenamed) +
-             "\",\n  \"patchCrc32\": \"" +
-             Hex32(core::ParseUps(MakeUps(kGame, kRenamed))->patchCrc) +
-             "\",\n  \"patchCrc32Ok\": true,\n  \"metadataSize\": null,\n  \"records\": 2,\n"
-             "  \"firstOffset\": 308,\n  \"lastOffset\": 310\n}\n"},
+         "{\n  \"path\": \"p.ups\",\n" + kRenamedUpsInfo},
         // A name that is not UTF-8: "path" as text, "pathBytes" the bytes.
         {"info_json_name_not_utf8",
          {{"\xe9t\xe9.ups", MakeUps(kGame, kRenamed)}},
          {"patch", "info", "--json", "\xe9t\xe9.ups"},
-         "{\n  \"path\": \"\xef\xbf\xbdt\xef\xbf\xbd.ups\",\n  \"pathBytes\": \"%E9t%E9.ups\",\n"
-         "  \"format\": \"UPS\",\n  \"patchSize\": " +
-             std::to_string(MakeUps(kGame, kRenamed).size()) +
-             ",\n  \"sourceSize\": 32768,\n  \"targetSize\": 32768,\n  \"sourceCrc32\": \"" +
-             Crc(kGame) + "\",\n  \"targetCrc32\": \"" + Crc(kRenamed) +
-             "\",\n  \"patchCrc32\": \"" +
-             Hex32(core::ParseUps(MakeUps(kGame, kRenamed))->patchCrc) +
-             "\",\n  \"patchCrc32Ok\": true,\n  \"metadataSize\": null,\n  \"records\": 2,\n"
-             "  \"firstOffset\": 308,\n  \"lastOffset\": 310\n}\n"},
+         "{\n  \"path\": \"\xef\xbf\xbdt\xef\xbf\xbd.ups\",\n  \"pathBytes\": \"%E9t%E9.ups\",\n" +
+             kRenamedUpsInfo},
         {"info_damaged",
          {{"p.bps", Damaged(kPatch)}},
          {"patch", "info", "p.bps"},
