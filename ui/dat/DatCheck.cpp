@@ -15,14 +15,17 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "dat/archive.h"
 #include "dat/check_report.h"
 #include "dat/collection.h"
 #include "dat/dat_set.h"
+#include "dat/datafile.h"
 #include "dat/rename_plan.h"
 #include "resources/artwork.h"
 #include "resources/artwork_dat.h"
 #include "ui/Settings.h"
 #include "ui/Texts.h"
+#include "ui/dialogs/Drops.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/LogDir.h"
@@ -52,26 +55,18 @@ std::string InFolder(const std::string& prefix, const std::string& path) {
     return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
 }
 
-// The DAT file a drop carries: the first local file named ".dat", ".xml" or
-// ".zip" (any case), by the bytes of its name.
+// The DAT file a drop carries: the first local file that the DAT loader
+// takes from a folder (".dat", ".xml" or ".zip", any case), by the bytes of
+// its name.
 std::optional<fs::path> DroppedDat(const QMimeData* mime) {
     if (mime == nullptr || !mime->hasUrls()) {
         return std::nullopt;
     }
     for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile()) {
-            continue;
-        }
-        // The URL's path is the file name's bytes, percent-encoded: its text
-        // would lose bytes that are not UTF-8.
-        const fs::path path(
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-        std::string extension = path.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::optional<fs::path> path = LocalPath(url);
         std::error_code ec;
-        if ((extension == ".dat" || extension == ".xml" || extension == ".zip") &&
-            fs::is_regular_file(path, ec)) {
+        if (path && (dat::IsDatMemberName(path->filename().string()) || dat::IsZipName(*path)) &&
+            fs::is_regular_file(*path, ec)) {
             return path;
         }
     }
@@ -506,28 +501,25 @@ void DatCheck::List1_DoubleClick(QListWidgetItem* item) {
 // --- Dropping a DAT ---------------------------------------------------------------
 
 void DatCheck::dragEnterEvent(QDragEnterEvent* event) {
-    if (!checking_ && DroppedDat(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
+    if (checking_ || !DroppedDat(event->mimeData()) || !AcceptWithoutMove(event)) {
         event->ignore();
     }
 }
 
 void DatCheck::dragMoveEvent(QDragMoveEvent* event) {
-    if (!checking_ && DroppedDat(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
+    // What the drag holds was judged when it entered (a drag refused there
+    // sends no moves); a check may have started since.
+    if (checking_ || !AcceptWithoutMove(event)) {
         event->ignore();
     }
 }
 
 void DatCheck::dropEvent(QDropEvent* event) {
     const std::optional<fs::path> datFile = DroppedDat(event->mimeData());
-    if (checking_ || !datFile) {
+    if (checking_ || !datFile || !AcceptWithoutMove(event)) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
     // Checked once the drop is over, so that the program the file came from
     // is not kept waiting for the end of the drop.
     QMetaObject::invokeMethod(

@@ -33,6 +33,7 @@
 #include "ui/Texts.h"
 #include "ui/dat/DatCheck.h"
 #include "ui/dialogs/DragWindow.h"
+#include "ui/dialogs/Drops.h"
 #include "ui/dialogs/FitLabel.h"
 #include "ui/dialogs/Focus.h"
 #include "ui/dialogs/Greetings.h"
@@ -155,40 +156,6 @@ class LogoArea : public QWidget {
   private:
     std::function<void(const QPoint&)> onRightPress_;
 };
-
-// The local file a URL names, by its bytes: the URL's path is decoded from
-// its percent-encoded form straight to bytes, since a name that is not UTF-8
-// does not survive the decoded text. None for anything but an absolute path
-// on this machine.
-std::optional<std::filesystem::path> LocalPath(const QUrl& url) {
-    if (!url.isValid() || !url.isLocalFile()) {
-        return std::nullopt;
-    }
-    const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
-        return std::nullopt;  // another machine's file
-    }
-    const QByteArray bytes =
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!bytes.startsWith('/') || bytes.contains('\0')) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(bytes.toStdString());
-}
-
-// Takes a drop as a copy, or as a link where the source offers no copy:
-// never as a move, after which the source would remove the file.
-bool AcceptWithoutMove(QDropEvent* event) {
-    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
-        if (event->possibleActions().testFlag(action)) {
-            event->setDropAction(action);
-            event->accept();
-            return true;
-        }
-    }
-    event->ignore();
-    return false;
-}
 
 }  // namespace
 

@@ -190,21 +190,26 @@ struct SeamOff {
     ~SeamOff() { tarvik::dat::test_seam::OnFilesListed(nullptr); }
 };
 
-// A drag carrying `urls` over the window: whether it was taken, and with the
-// drop let go of, what happened.
+// A drag carrying `urls` over the window, offered as a file manager offers
+// it with Shift held (copy, move or link, proposing a move): whether it was
+// taken, and taken without a move, after which the file manager would remove
+// the file; with the drop let go of, what happened.
 bool DragOver(QWidget* window, const QList<QUrl>& urls, bool drop) {
     QMimeData mime;
     mime.setUrls(urls);
     const QPoint at = window->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(window, &enter);
+    bool moved = enter.isAccepted() && enter.dropAction() == Qt::MoveAction;
     if (drop) {
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(at), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         dropped.setAccepted(false);
         QApplication::sendEvent(window, &dropped);
+        moved = moved || (dropped.isAccepted() && dropped.dropAction() == Qt::MoveAction);
     }
-    return enter.isAccepted();
+    return enter.isAccepted() && !moved;
 }
 
 // A local file's URL made from its bytes, which need not be UTF-8.
