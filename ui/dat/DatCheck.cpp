@@ -271,7 +271,6 @@ void DatCheck::checkAgainst(const std::vector<fs::path>& dats) {
 void DatCheck::runCheck() {
     folder_ = session().romDir();
     LogDir& status = commands().logDir();
-    status.ReSet(text::kChecking, text::kCaption);
     dat::CheckOptions options;
     options.skip = datFiles_;  // never files of the collection
     QElapsedTimer sincePaint;
@@ -389,7 +388,11 @@ void DatCheck::Command2_Click() {
     // renamed by what it was.
     {
         const CheckRunning running(checking_);
+        commands().logDir().ReSet(text::kChecking, text::kCaption);
         runCheck();
+    }
+    if (check_->stopped) {
+        return;  // stopped at the close question: nothing is renamed by a part of the rows
     }
     const dat::RenamePlan plan = dat::PlanRenames(*set_, *check_);
     if (plan.renames.empty()) {

@@ -90,7 +90,8 @@ class DatCheck : public ProgramWindow {
     void Command4_Click();
     void List1_DoubleClick(QListWidgetItem* item);
 
-    // Checks folder_ against set_ under the status window and shows the result.
+    // Checks the main window's folder against set_ under the status window (shown
+    // and reset by the caller) and shows the result.
     void runCheck();
     void showResult();
     void clearResult();

@@ -411,6 +411,33 @@ class DatCheckTest : public QObject {
         QVERIFY(Items(w.List1).contains("beta.gb  misnamed  Beta (World).gb"));
     }
 
+    // A rename checks the folder again first; stopped there at the status
+    // window's close question, it renames nothing by a part of the rows.
+    void aStoppedRecheckRenamesNothing() {
+        World world;
+        // Listed first, misnamed: the rows made before the stop would rename it.
+        tarvik::test::WriteFile(world.roms / "0beta.gb", Image(2));
+        Settings().setDatCheckDats({world.dat()});
+        Bed bed(world.roms);
+        bed.openFromMenu();
+        DatCheck& w = bed.window();
+        QVERIFY(w.Command2->isEnabled());
+        const auto before = Snapshot(world.dir.path());
+
+        tarvik::ui::LogDir& status = bed.commands.logDir();
+        bed.boxes.answers = {QMessageBox::Yes};               // "Abort Logging of Directory?"
+        bed.messages.queue(MessageWindow::Kind::Warning, 0);  // Yes, were it asked
+        const SeamOff off;
+        tarvik::dat::test_seam::OnFilesListed([&](const std::vector<fs::path>&) {
+            QTimer::singleShot(0, &status, [&status] { status.close(); });
+        });
+        ClickAt(w.Command2);
+        QCOMPARE(bed.boxes.questions.size(), std::size_t{1});
+        QVERIFY(bed.messages.seen.empty());
+        QCOMPARE(Snapshot(world.dir.path()), before);
+        QCOMPARE(w.Label3->text(), QStringLiteral("Check stopped: list incomplete"));
+    }
+
     // The rename goes by the files as they are when it is asked for, as
     // `dat rename` checks before it renames: a file changed since the rows
     // were made is not renamed by what it was.
