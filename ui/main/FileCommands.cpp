@@ -160,16 +160,15 @@ void Tarvik::showFileOf(const QByteArray& dir, const QByteArray& entry) {
     const std::filesystem::path folder = PathFromBytes(dir);
     if (std::filesystem::path(catalogue::RomDirPathFor(folder)) != session_.romDir()) {
         const FocusKeeper focus(this, List1);
-        // One scan at the end, as for the default directory.
-        session_.DirChangeGuard = true;
-        const bool moved = setDriveFor(folder) && Dir1->setFsPath(folder);
-        session_.DirChangeGuard = false;
-        if (!moved) {
-            return;
-        }
+        // One scan at the end, as for the default directory, of wherever the
+        // lists stand: a drive change on the way has emptied the list.
+        const bool moved = moveListsTo(folder);
         Clear_All();
         commands_.Buttons_On(false);
         Log_Files();
+        if (!moved) {
+            return;
+        }
     }
     selectEntry(entry.toStdString());
     raise();

@@ -415,17 +415,10 @@ void Tarvik::StartUp() {
 
 void Tarvik::goToDefaultDir() {
     const FocusKeeper focus(this, List1);
-    const std::filesystem::path fallback = Dir1->fsPath();
     const std::filesystem::path stored = Settings().defaultDirPath();
-    // One scan at the end instead of one per programmatic drive and directory change.
-    session_.DirChangeGuard = true;
     if (!stored.empty()) {
-        if (!setDriveFor(stored) || !Dir1->setFsPath(stored)) {
-            setDriveFor(fallback);
-            Dir1->setFsPath(fallback);
-        }
+        moveListsTo(stored);
     }
-    session_.DirChangeGuard = false;
     // Already in the default directory there was no directory change to empty
     // the panel, and the scan leaves nothing selected: the panel must not go
     // on describing a file that is no longer selected.
@@ -743,9 +736,9 @@ void Tarvik::takeDrop(const DropFit& fit) {
             const std::string entry = fit.path.filename().string();
             std::error_code error;
             // Already listed here: selected without scanning again.
-            if (!std::filesystem::equivalent(folder, Dir1->fsPath(), error) ||
-                !selectEntry(entry)) {
-                goToFolder(folder);
+            if ((!std::filesystem::equivalent(folder, Dir1->fsPath(), error) ||
+                 !selectEntry(entry)) &&
+                goToFolder(folder)) {
                 selectEntry(entry);
             }
             return;
@@ -756,17 +749,23 @@ void Tarvik::takeDrop(const DropFit& fit) {
     }
 }
 
-void Tarvik::goToFolder(const std::filesystem::path& dir) {
-    const FocusKeeper focus(this, List1);
+bool Tarvik::moveListsTo(const std::filesystem::path& dir) {
     const std::filesystem::path before = Dir1->fsPath();
-    // One scan at the end instead of one per programmatic drive and directory change.
     session_.DirChangeGuard = true;
-    if (!setDriveFor(dir) || !Dir1->setFsPath(dir)) {
+    const bool moved = setDriveFor(dir) && Dir1->setFsPath(dir);
+    if (!moved) {
         setDriveFor(before);
         Dir1->setFsPath(before);
     }
     session_.DirChangeGuard = false;
+    return moved;
+}
+
+bool Tarvik::goToFolder(const std::filesystem::path& dir) {
+    const FocusKeeper focus(this, List1);
+    const bool moved = moveListsTo(dir);
     Dir1_Change();
+    return moved;
 }
 
 // --- Window events -----------------------------------------------------------------

@@ -178,8 +178,14 @@ class Tarvik : public FramelessWindow {
     bool takesDrops() const;
     void takeDrop(const DropFit& fit);
     // A directory change to `dir` from outside the directory list: the drive
-    // list follows, the folder is scanned and its first entry selected.
-    void goToFolder(const std::filesystem::path& dir);
+    // list follows, the folder is scanned and its first entry selected. When
+    // `dir` cannot be entered the lists stay where they were (scanned again);
+    // false then.
+    bool goToFolder(const std::filesystem::path& dir);
+    // Moves the drive and directory lists to `dir` without scanning (the
+    // caller scans once at the end); when that fails they go back to where
+    // they were. Whether they stand in `dir`.
+    bool moveListsTo(const std::filesystem::path& dir);
 
     Session& session_;
     Commands& commands_;
