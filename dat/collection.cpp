@@ -180,8 +180,9 @@ CollectionCheck CheckCollection(DatSet& set, const std::vector<fs::path>& paths,
             }
         },
         options.stop);
-    if (done < files.size() && options.stop && options.stop()) {
-        check.stopped = true;
+    // HashPaths gives every result unless `stop` said so.
+    check.stopped = done < files.size();
+    if (check.stopped) {
         return check;
     }
     check.missing = set.Missing();
