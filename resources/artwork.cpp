@@ -192,6 +192,7 @@ QImage MarbleImage(QSize size, quint32 seed) {
     const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
                                  std::max(1, height / 32));
     std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));  // no reallocation among running threads
     for (int band = 1; band < bands; ++band) {
         const int from = height * band / bands;
         const int to = height * (band + 1) / bands;
