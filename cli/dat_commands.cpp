@@ -47,18 +47,14 @@ namespace {
 
 // ---- files -----------------------------------------------------------------
 
-std::string Describe(const dat::Problem& problem) {
-    return dat::ProblemText(problem);
-}
-
 // Reports the messages of the DAT module: warnings and notices as notices,
 // errors as failures.
 void Report(const std::vector<dat::DatMessage>& messages, Reporter& rep) {
     for (const auto& message : messages) {
         if (message.kind == dat::DatMessage::Kind::Error) {
-            rep.Fail(message.source, Describe(message.problem), kExitFailure);
+            rep.Fail(message.source, dat::ProblemText(message.problem), kExitFailure);
         } else {
-            rep.Notice(message.source, Describe(message.problem));
+            rep.Notice(message.source, dat::ProblemText(message.problem));
         }
     }
 }
@@ -83,12 +79,12 @@ void HashAll(const std::vector<fs::path>& files, unsigned kinds, Reporter& rep, 
     dat::HashPaths(files, kinds, [&](dat::PathDigests&& result) {
         rep.Progress(done++, files.size());
         if (result.problem) {
-            rep.Fail(result.path, Describe(*result.problem), kExitFailure);
+            rep.Fail(result.path, dat::ProblemText(*result.problem), kExitFailure);
             return;
         }
         for (auto& item : result.items) {
             if (!item.digests) {
-                rep.Fail(item.display, Describe(item.digests.error()), kExitFailure);
+                rep.Fail(item.display, dat::ProblemText(item.digests.error()), kExitFailure);
                 continue;
             }
             onItem(result.path, item);
@@ -348,7 +344,7 @@ void WriteMissing(const dat::Datafile& dat, const std::vector<std::uint32_t>& ga
                   const fs::path& path, bool replace, Reporter& rep) {
     auto written = dat::WriteMissingDat(dat, games, path, replace);
     if (!written) {
-        rep.Fail(path, Describe(written.error()), kExitFailure);
+        rep.Fail(path, dat::ProblemText(written.error()), kExitFailure);
         return;
     }
     rep.Line(ShowPath(path) + ": " + GamesText(games.size()) +

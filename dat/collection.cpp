@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "dat/check_report.h"
+#include "dat/dat_builder.h"
 #include "dat/hashing.h"
 #include "dat/write_file.h"
 
@@ -107,13 +108,6 @@ std::string SafeStem(std::string_view name) {
         stem.pop_back();
     }
     return stem.empty() ? std::string("DAT") : stem;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace
@@ -220,7 +214,7 @@ std::vector<std::string> MissingDatFileNames(const std::vector<Datafile>& dats) 
         // Case aside, as some file systems compare names.
         for (int n = 2;
              std::any_of(names.begin(), names.end(),
-                         [&](const std::string& taken) { return EqualNoCase(taken, name); });
+                         [&](const std::string& taken) { return EqualsNoCase(taken, name); });
              ++n) {
             name = stem + " (" + std::to_string(n) + ").dat";
         }

@@ -74,13 +74,6 @@ SizeParse ParseSize(std::string_view text, std::uint64_t& out) {
     return SizeParse::Ok;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 std::string Lower(std::string_view text) {
@@ -209,6 +202,13 @@ void DatBuilder::EndGame() {
         return;  // its roms were skipped (with a warning) or are known not to exist
     }
     dat_.games.push_back(std::move(game_));
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 }  // namespace tarvik::dat

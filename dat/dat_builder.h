@@ -62,4 +62,7 @@ std::string Quoted(std::string_view text);
 // ASCII letters in lower case (keys and status words are compared so).
 std::string Lower(std::string_view text);
 
+// Whether two texts are the same but for the case of ASCII letters.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 }  // namespace tarvik::dat
