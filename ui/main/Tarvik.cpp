@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -769,6 +770,13 @@ bool Tarvik::goToFolder(const std::filesystem::path& dir) {
 }
 
 // --- Window events -----------------------------------------------------------------
+
+void Tarvik::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        emit commands_.mainFreeChanged();
+    }
+    FramelessWindow::changeEvent(event);
+}
 
 void Tarvik::cancelAction() {
     // Closing the main window ends the program at once; nothing is saved.

@@ -118,6 +118,9 @@ class Tarvik : public FramelessWindow {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The window switched on or off as a whole (a tool holding it, a message
+    // waiting): its file list takes clicks or no longer does.
+    void changeEvent(QEvent* event) override;
 
   private:
     void buildControls();

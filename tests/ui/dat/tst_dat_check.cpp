@@ -369,6 +369,21 @@ class DatCheckTest : public QObject {
     // never over a file (the clash is named in the Error window), the others
     // still renamed, the main window's selection following its file, and the
     // check made again.
+    // "Rename to DAT Names" follows whether the main window takes clicks,
+    // however it was switched off and on.
+    void renameFollowsTheMainWindow() {
+        World world;
+        Settings().setDatCheckDats({world.dat()});
+        Bed bed(world.roms);
+        bed.openFromMenu();
+        DatCheck& w = bed.window();
+        QVERIFY(w.Command2->isEnabled());
+        bed.main->setEnabled(false);
+        QVERIFY(!w.Command2->isEnabled());
+        bed.main->setEnabled(true);
+        QVERIFY(w.Command2->isEnabled());
+    }
+
     void renamesToDatNames() {
         World world;
         tarvik::test::WriteFile(world.roms / "Beta (World).gb", Image(9));
